@@ -1,0 +1,88 @@
+#include "app/EventLog.h"
+
+#include "app/Console.h"
+#include "rt/Clock.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+void appendUpper(std::string& out, std::string_view s) {
+    for (char c : s) out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+}
+} // namespace
+
+void EventLog::formatText(std::string& out, std::string_view text, LogKind kind) {
+    auto open = text.find('"');
+    if (kind != LogKind::CommandEcho || open == std::string_view::npos) {
+        appendUpper(out, text);
+        return;
+    }
+    // The quoted part of a command echo (a file name, a remark) keeps its case. Without a
+    // closing quote it runs for at most 132 characters.
+    auto close = text.find('"', open + 1);
+    std::size_t end = close != std::string_view::npos ? close + 1 : std::min(text.size(), open + 132);
+    appendUpper(out, text.substr(0, open));
+    out.append(text.substr(open, end - open));
+    appendUpper(out, text.substr(end));
+}
+
+void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
+    if (m_nextLineBlue) {
+        color = colors::Blue;
+        m_nextLineBlue = false;
+    }
+    LocalTime now = m_console.clock().now();
+    m_fileLine.clear();
+    m_fileLine += dateString(now);
+    m_fileLine += ' ';
+    m_fileLine += timeString(now);
+    m_fileLine += ' ';
+    formatText(m_fileLine, text, kind);
+
+    RecordingFile& file = m_console.recording().logFile();
+    if (m_fileLogging && file.isOpen()) {
+        m_fileLine += "\r\n";
+        file.write(m_fileLine);
+        file.flush();
+        m_fileLine.resize(m_fileLine.size() - 2);
+    }
+
+    for (auto& l : m_listeners) l(color, m_fileLine);
+
+    if (m_listDisplay) {
+        m_listLine.clear();
+        appendColorEscape(m_listLine, color);
+        m_listLine += m_fileLine;
+        if (m_listLine.size() > kListLineLimit) m_listLine.resize(kListLineLimit);
+        UserInterface& ui = m_console.ui();
+        int panel = m_console.panel(ui::PanelId::CMDPANEL);
+        if (panel > 0) {
+            ui.InsertListItem(panel, ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
+            ++m_lineCounter;
+            ui.SetCtrlAttribute(panel, ui::CMDPANEL::EVENT_LOG, CtrlAttr::FirstVisibleLine,
+                                m_lineCounter > 5 ? m_lineCounter - 5 : 0);
+        }
+    }
+
+    // A failing event-log file is said once, in the list only (writing it would fail again).
+    if (!m_reportingFailure && file.takeFailure()) {
+        m_reportingFailure = true;
+        bool fileLogging = m_fileLogging;
+        m_fileLogging = false;
+        LogEvent("Writing " + m_console.recording().logFileName() +
+                     " failed: the event log is not being recorded",
+                 colors::Red);
+        m_fileLogging = fileLogging;
+        m_reportingFailure = false;
+    }
+}
+
+void EventLog::clearList() {
+    int panel = m_console.panel(ui::PanelId::CMDPANEL);
+    if (panel > 0) m_console.ui().ClearListCtrl(panel, ui::CMDPANEL::EVENT_LOG);
+    m_lineCounter = 1;
+}
+
+} // namespace orv

@@ -1,0 +1,60 @@
+#pragma once
+// The event log: every report to the operator is one coloured, time-stamped, upper-case line in
+// the command panel's list and in the day's .log file.
+
+#include "app/RecordingFile.h"
+#include "rt/Color.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class Console;
+
+enum class LogKind {
+    Plain,
+    CommandEcho, // the text of a command line just sent: its quoted part keeps its case
+};
+
+class EventLog {
+public:
+    static constexpr std::size_t kListLineLimit = 5500;
+
+    explicit EventLog(Console& console) : m_console(console) {}
+
+    void LogEvent(std::string_view text, Rgb color, LogKind kind = LogKind::Plain);
+
+    // The script interpreter's echo and log directives, and start-up's first line.
+    void setListDisplay(bool on) { m_listDisplay = on; }
+    bool listDisplay() const { return m_listDisplay; }
+    void setFileLogging(bool on) { m_fileLogging = on; }
+    bool fileLogging() const { return m_fileLogging; }
+    void setNextLineBlue() { m_nextLineBlue = true; }
+
+    // Day change: the list starts again empty.
+    void clearList();
+
+    // Every line as written to the file (without CR LF), with its colour; the headless harness
+    // prints them.
+    using Listener = std::function<void(Rgb color, std::string_view fileLine)>;
+    void addListener(Listener listener) { m_listeners.push_back(std::move(listener)); }
+
+    // Text of a line as the file gets it, without CR LF (exposed for tests).
+    static void formatText(std::string& out, std::string_view text, LogKind kind);
+
+private:
+    Console& m_console;
+    bool m_listDisplay = true;
+    bool m_fileLogging = true;
+    bool m_nextLineBlue = false;
+    int m_lineCounter = 1;
+    bool m_reportingFailure = false;
+    std::string m_fileLine; // reused for every line
+    std::string m_listLine;
+    std::vector<Listener> m_listeners;
+};
+
+} // namespace orv

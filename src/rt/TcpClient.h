@@ -1,0 +1,55 @@
+#pragma once
+// A TCP client connection of the run-time. Connecting blocks for at most the given time-out, as
+// the console expects to know the outcome at once. Events reach the callback only while no popup
+// is open; data that arrives meanwhile is announced when the popup closes.
+
+#include "rt/EventGate.h"
+#include "rt/TcpError.h"
+
+#include <QtCore/QByteArray>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTcpSocket;
+
+namespace orv {
+
+class TcpClient {
+public:
+    using Callback = std::function<void(TcpEvent event, int error)>;
+
+    ~TcpClient();
+    TcpClient(const TcpClient&) = delete;
+    TcpClient& operator=(const TcpClient&) = delete;
+
+    // Connects to host:port within timeoutMs. On failure returns null and sets error
+    // (UnableToEstablishConnection for refused, unreachable and unresolvable hosts alike,
+    // TimeOutErr when the time ran out).
+    static std::unique_ptr<TcpClient> connectTo(const std::string& host, int port, int timeoutMs,
+                                                EventGate& gate, Callback callback, int& error);
+
+    // Reads what has arrived, at most maxBytes, without waiting. Returns the count (0 when
+    // nothing is there) or a negative error.
+    int read(char* buffer, int maxBytes);
+    std::int64_t bytesAvailable() const;
+    // Queues the bytes and waits up to timeoutMs for them to leave. Returns the count written or
+    // a negative error.
+    int write(const char* data, int length, int timeoutMs);
+    void disconnect();
+    bool isOpen() const;
+
+private:
+    TcpClient(EventGate& gate, Callback callback);
+    void dataArrived();
+    void closedByPeer();
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    EventGate& m_gate;
+    Callback m_callback;
+    bool m_wakePending = false;
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace orv

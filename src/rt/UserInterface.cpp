@@ -1,0 +1,394 @@
+#include "rt/UserInterface.h"
+
+#include "rt/ResourceParser.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orv {
+
+UserInterface::UserInterface(const ResourceSource& resources, const CallbackRegistry& callbacks)
+    : m_resources(resources), m_callbacks(callbacks) {
+    m_panels.emplace_back(); // handles start at 1
+}
+
+UserInterface::~UserInterface() = default;
+
+void UserInterface::addObserver(UiObserver* observer) { m_observers.push_back(observer); }
+
+void UserInterface::removeObserver(UiObserver* observer) {
+    std::erase(m_observers, observer);
+}
+
+const ResourceFile* UserInterface::resourceFile(std::string_view file) {
+    auto it = m_files.find(file);
+    if (it != m_files.end()) return it->second.get();
+    auto text = m_resources.read(file);
+    if (!text) return nullptr;
+    auto parsed = std::make_unique<ResourceFile>(parseResourceFile(file, *text));
+    return m_files.emplace(std::string(file), std::move(parsed)).first->second.get();
+}
+
+bool UserInterface::bindMenu(std::vector<MenuItem>& items, std::string& error) const {
+    for (MenuItem& mi : items) {
+        if (!mi.callbackName.empty()) {
+            mi.callbackId = m_callbacks.menuCallbackId(mi.callbackName);
+            if (mi.callbackId < 0) {
+                error = "unknown menu callback " + mi.callbackName;
+                return false;
+            }
+        }
+        if (!bindMenu(mi.children, error)) return false;
+    }
+    return true;
+}
+
+bool UserInterface::bindCallbacks(Panel& p, std::string& error) const {
+    if (!p.callbackName.empty()) {
+        p.callbackId = m_callbacks.controlCallbackId(p.callbackName);
+        if (p.callbackId < 0) {
+            error = "unknown panel callback " + p.callbackName;
+            return false;
+        }
+    }
+    for (Control& c : p.controls) {
+        if (c.callbackName.empty()) continue;
+        c.callbackId = m_callbacks.controlCallbackId(c.callbackName);
+        if (c.callbackId < 0) {
+            error = "unknown callback " + c.callbackName + " of control " + c.name;
+            return false;
+        }
+    }
+    return bindMenu(p.menuBar, error);
+}
+
+int UserInterface::LoadPanel(int parent, std::string_view file, int resourceId) {
+    auto failed = [&](const std::string& why) {
+        std::fprintf(stderr, "orvalet: cannot load panel %d of %.*s: %s\n", resourceId,
+                     int(file.size()), file.data(), why.c_str());
+        return -1;
+    };
+    const ResourceFile* rf = resourceFile(file);
+    if (!rf) return failed("resource file not found");
+    if (!rf->ok()) return failed(rf->error);
+    auto tmpl = std::find_if(rf->panels.begin(), rf->panels.end(),
+                             [&](const Panel& p) { return p.resourceId == resourceId; });
+    if (tmpl == rf->panels.end()) return failed("no such panel in the file");
+    if (parent != 0 && !isValid(parent)) return failed("parent panel is not loaded");
+
+    auto panel = std::make_unique<Panel>(*tmpl);
+    std::string error;
+    if (!bindCallbacks(*panel, error)) return failed(error);
+    panel->handle = int(m_panels.size());
+    panel->parent = parent;
+    panel->visible = false;
+    m_panels.push_back(std::move(panel));
+    int handle = int(m_panels.size()) - 1;
+    for (UiObserver* o : m_observers) o->panelLoaded(handle);
+    return handle;
+}
+
+bool UserInterface::isValid(int panel) const {
+    return panel > 0 && panel < int(m_panels.size()) && m_panels[panel];
+}
+
+int UserInterface::findPanel(std::string_view name) const {
+    for (std::size_t h = 1; h < m_panels.size(); ++h)
+        if (m_panels[h] && m_panels[h]->name == name) return int(h);
+    return -1;
+}
+
+int UserInterface::findControl(int panel, std::string_view name) const {
+    if (!isValid(panel)) return -1;
+    const auto& controls = m_panels[panel]->controls;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].name == name) return int(i);
+    return -1;
+}
+
+void UserInterface::touchPanel(int panel) {
+    ++m_panels[panel]->revision;
+    for (UiObserver* o : m_observers) o->panelChanged(panel);
+}
+
+void UserInterface::touchControl(int panel, int control, bool structural) {
+    Control& c = ctrl(panel, control);
+    ++c.revision;
+    if (structural) ++c.structureRevision;
+    for (UiObserver* o : m_observers) o->controlChanged(panel, control);
+}
+
+void UserInterface::DisplayPanel(int panel) {
+    if (!isValid(panel)) return;
+    m_panels[panel]->visible = true;
+    // Showing a panel also brings it to the front; renderers treat every display that way.
+    touchPanel(panel);
+}
+
+void UserInterface::HidePanel(int panel) {
+    if (!isValid(panel)) return;
+    m_panels[panel]->visible = false;
+    touchPanel(panel);
+}
+
+void UserInterface::DiscardPanel(int panel) {
+    if (!isValid(panel)) return;
+    for (UiObserver* o : m_observers) o->panelDiscarded(panel);
+    m_panels[panel].reset();
+    if (m_activePanel == panel) m_activePanel = -1;
+}
+
+void UserInterface::SetPanelAttribute(int panel, PanelAttr attr, int value) {
+    if (!isValid(panel)) return;
+    Panel& p = *m_panels[panel];
+    switch (attr) {
+    case PanelAttr::Visible: p.visible = value != 0; break;
+    case PanelAttr::Top: p.top = value; break;
+    case PanelAttr::Left: p.left = value; break;
+    case PanelAttr::Width: p.width = value; break;
+    case PanelAttr::Height: p.height = value; break;
+    case PanelAttr::WindowState: p.state = static_cast<WindowState>(value); break;
+    case PanelAttr::BackColor: p.backColor = Rgb(value); break;
+    case PanelAttr::Title: return;
+    }
+    touchPanel(panel);
+}
+
+void UserInterface::SetPanelAttribute(int panel, PanelAttr attr, std::string_view value) {
+    if (!isValid(panel) || attr != PanelAttr::Title) return;
+    m_panels[panel]->title = value;
+    touchPanel(panel);
+}
+
+void UserInterface::SetPanelPos(int panel, int top, int left) {
+    if (!isValid(panel)) return;
+    m_panels[panel]->top = top;
+    m_panels[panel]->left = left;
+    touchPanel(panel);
+}
+
+void UserInterface::SetActivePanel(int panel) {
+    if (!isValid(panel)) return;
+    m_activePanel = panel;
+    for (UiObserver* o : m_observers) o->activeControlChanged(panel, m_panels[panel]->activeControl);
+}
+
+void UserInterface::SetCtrlVal(int panel, int control, double value) {
+    Control& c = ctrl(panel, control);
+    if (c.kind == ControlKind::String || c.kind == ControlKind::TextMessage) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", value);
+        SetCtrlVal(panel, control, std::string_view(buf));
+        return;
+    }
+    if (c.kind == ControlKind::Ring) c.selectedIndex = int(value);
+    if (c.number == value) return;
+    c.number = value;
+    touchControl(panel, control, false);
+}
+
+void UserInterface::SetCtrlVal(int panel, int control, std::string_view value) {
+    Control& c = ctrl(panel, control);
+    if (c.kind == ControlKind::TextBox) {
+        ResetTextBox(panel, control, value);
+        return;
+    }
+    if (c.maxLength > 0 && value.size() > std::size_t(c.maxLength)) value = value.substr(0, c.maxLength);
+    if (c.text == value) return;
+    c.text.assign(value.data(), value.size());
+    touchControl(panel, control, false);
+}
+
+void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
+    Control& c = ctrl(panel, control);
+    int* field = nullptr;
+    Rgb* colour = nullptr;
+    bool* flag = nullptr;
+    switch (attr) {
+    case CtrlAttr::TextColor: colour = &c.textColor; break;
+    case CtrlAttr::BackColor: colour = &c.backColor; break;
+    case CtrlAttr::OnColor: colour = &c.onColor; break;
+    case CtrlAttr::Bold: flag = &c.bold; break;
+    case CtrlAttr::Dimmed: flag = &c.dimmed; break;
+    case CtrlAttr::Visible: flag = &c.visible; break;
+    case CtrlAttr::FirstVisibleLine: field = &c.firstVisibleLine; break;
+    case CtrlAttr::Precision: field = &c.precision; break;
+    case CtrlAttr::Top: field = &c.top; break;
+    case CtrlAttr::Left: field = &c.left; break;
+    case CtrlAttr::Width: field = &c.width; break;
+    case CtrlAttr::Height: field = &c.height; break;
+    case CtrlAttr::Label: return;
+    }
+    // Unchanged attributes cost nothing: the telemetry pages set colours on every packet.
+    if (colour) {
+        if (*colour == Rgb(value)) return;
+        *colour = Rgb(value);
+    } else if (flag) {
+        if (*flag == (value != 0)) return;
+        *flag = value != 0;
+    } else {
+        if (*field == value) return;
+        *field = value;
+    }
+    touchControl(panel, control, false);
+}
+
+void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr, std::string_view value) {
+    if (attr != CtrlAttr::Label) return;
+    Control& c = ctrl(panel, control);
+    if (c.label == value) return;
+    c.label = value;
+    touchControl(panel, control, false);
+}
+
+void UserInterface::SetCtrlIndex(int panel, int control, int index) {
+    Control& c = ctrl(panel, control);
+    if (c.selectedIndex == index) return;
+    c.selectedIndex = index;
+    if (c.kind == ControlKind::Ring && index >= 0 && index < int(c.items.size()))
+        c.number = c.items[index].value;
+    touchControl(panel, control, false);
+}
+
+void UserInterface::SetActiveCtrl(int panel, int control) {
+    if (!isValid(panel)) return;
+    m_panels[panel]->activeControl = control;
+    for (UiObserver* o : m_observers) o->activeControlChanged(panel, control);
+}
+
+void UserInterface::FakeKeystroke(int keyCode) {
+    if (!isValid(m_activePanel)) return;
+    int control = m_panels[m_activePanel]->activeControl;
+    if (control < 0) return;
+    fireControlEvent(UiEvent{m_activePanel, control, EventKind::KeyPress, keyCode, 0});
+}
+
+void UserInterface::InsertListItem(int panel, int control, int index, std::string_view label,
+                                   double value) {
+    Control& c = ctrl(panel, control);
+    bool append = index < 0 || index >= int(c.items.size());
+    ListItem item{std::string(label), value, false};
+    if (append) c.items.push_back(std::move(item));
+    else c.items.insert(c.items.begin() + index, std::move(item));
+    touchControl(panel, control, !append);
+}
+
+void UserInterface::ReplaceListItem(int panel, int control, int index, std::string_view label,
+                                    double value) {
+    Control& c = ctrl(panel, control);
+    if (index < 0 || index >= int(c.items.size())) return;
+    c.items[index].label = label;
+    c.items[index].value = value;
+    touchControl(panel, control, true);
+}
+
+void UserInterface::DeleteListItem(int panel, int control, int index, int count) {
+    Control& c = ctrl(panel, control);
+    int n = int(c.items.size());
+    if (index < 0 || index >= n) return;
+    int end = count < 0 ? n : std::min(n, index + count);
+    c.items.erase(c.items.begin() + index, c.items.begin() + end);
+    if (c.selectedIndex >= int(c.items.size())) c.selectedIndex = int(c.items.size()) - 1;
+    touchControl(panel, control, true);
+}
+
+void UserInterface::ClearListCtrl(int panel, int control) {
+    Control& c = ctrl(panel, control);
+    c.items.clear();
+    c.selectedIndex = -1;
+    c.firstVisibleLine = 0;
+    touchControl(panel, control, true);
+}
+
+void UserInterface::CheckListItem(int panel, int control, int index, bool checked) {
+    Control& c = ctrl(panel, control);
+    if (index < 0 || index >= int(c.items.size()) || c.items[index].checked == checked) return;
+    c.items[index].checked = checked;
+    touchControl(panel, control, true);
+}
+
+const std::string& UserInterface::GetLabelFromIndex(int panel, int control, int index) const {
+    static const std::string kNone;
+    const Control& c = this->control(panel, control);
+    return index >= 0 && index < int(c.items.size()) ? c.items[index].label : kNone;
+}
+
+double UserInterface::GetValueFromIndex(int panel, int control, int index) const {
+    const Control& c = this->control(panel, control);
+    return index >= 0 && index < int(c.items.size()) ? c.items[index].value : 0;
+}
+
+bool UserInterface::IsListItemChecked(int panel, int control, int index) const {
+    const Control& c = this->control(panel, control);
+    return index >= 0 && index < int(c.items.size()) && c.items[index].checked;
+}
+
+void UserInterface::InsertTextBoxLine(int panel, int control, int index, std::string_view line) {
+    Control& c = ctrl(panel, control);
+    bool append = index < 0 || index >= int(c.lines.size());
+    if (append) c.lines.emplace_back(line);
+    else c.lines.insert(c.lines.begin() + index, std::string(line));
+    touchControl(panel, control, !append);
+}
+
+void UserInterface::DeleteTextBoxLine(int panel, int control, int index) {
+    Control& c = ctrl(panel, control);
+    if (index < 0 || index >= int(c.lines.size())) return;
+    c.lines.erase(c.lines.begin() + index);
+    touchControl(panel, control, true);
+}
+
+void UserInterface::ResetTextBox(int panel, int control, std::string_view text) {
+    Control& c = ctrl(panel, control);
+    c.lines.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) nl = text.size();
+        c.lines.emplace_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    touchControl(panel, control, true);
+}
+
+int UserInterface::fireControlEvent(const UiEvent& event) {
+    if (!isValid(event.panel)) return 0;
+    const Panel& p = *m_panels[event.panel];
+    if (event.control < 0 || event.control >= int(p.controls.size())) return 0;
+    return m_callbacks.invokeControl(p.controls[event.control].callbackId, event);
+}
+
+int UserInterface::firePanelEvent(const UiEvent& event) {
+    if (!isValid(event.panel)) return 0;
+    return m_callbacks.invokeControl(m_panels[event.panel]->callbackId, event);
+}
+
+void UserInterface::fireMenuItem(int panel, const MenuItem& item) {
+    if (!isValid(panel)) return;
+    m_callbacks.invokeMenu(item.callbackId, item.item);
+}
+
+namespace {
+const MenuItem* findIn(const std::vector<MenuItem>& items, std::string_view callback, int item) {
+    for (const MenuItem& mi : items) {
+        if (mi.children.empty()) {
+            if (mi.callbackName == callback && mi.item == item) return &mi;
+        } else if (const MenuItem* found = findIn(mi.children, callback, item)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+const MenuItem* UserInterface::findMenuItem(int panel, std::string_view callback, int item) const {
+    if (!isValid(panel)) return nullptr;
+    return findIn(m_panels[panel]->menuBar, callback, item);
+}
+
+void UserInterface::QuitUserInterface() {
+    m_quit = true;
+    for (UiObserver* o : m_observers) o->quitRequested();
+}
+
+} // namespace orv
