@@ -19,6 +19,8 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
         if (i >= line.size()) break;
+        // An unquoted word starting with '#' begins a comment that runs to the end of the line.
+        if (line[i] == '#') break;
         Token t;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
             if (line[i] != '"') {
@@ -91,7 +93,7 @@ public:
     bool line(std::string_view raw) {
         std::string err;
         if (!tokenize(raw, m_tokens, err)) return fail(err);
-        if (m_tokens.empty() || (!m_tokens[0].quoted && m_tokens[0].text[0] == '#')) return true;
+        if (m_tokens.empty()) return true;
         const std::string& w = m_tokens[0].text;
         if (w == "panel") return panel();
         if (w == "end") return end();

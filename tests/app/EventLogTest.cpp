@@ -1,0 +1,91 @@
+#include "support/ConsoleFixture.h"
+
+namespace orv::test {
+namespace {
+
+class EventLogTest : public ConsoleFixture {};
+
+std::string listLine(UserInterface& ui, int panel, int index) {
+    return ui.GetLabelFromIndex(panel, ui::CMDPANEL::EVENT_LOG, index);
+}
+
+TEST_F(EventLogTest, lines_are_upper_case_coloured_and_written_with_crlf) {
+    Console& c = start();
+    int cmd = panel(ui::PanelId::CMDPANEL);
+    int before = ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG);
+    c.LogEvent("command sent", colors::Green);
+    std::string line = listLine(ui(), cmd, before);
+    EXPECT_EQ(line, colorEscape(colors::Green) + "06-10-2014 17:27:00 COMMAND SENT");
+    EXPECT_NE(readFile("log/1406101727.log").find("06-10-2014 17:27:00 COMMAND SENT\r\n"),
+              std::string::npos);
+}
+
+TEST_F(EventLogTest, command_echo_keeps_the_case_of_its_quoted_part) {
+    struct Case {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"start \"Mocset.cmd\" now", "START \"Mocset.cmd\" NOW"},
+        {"/systemnop \"Hello\" \"World\"", "/SYSTEMNOP \"Hello\" \"WORLD\""},
+        {"no quotes here", "NO QUOTES HERE"},
+    };
+    Console& c = start();
+    for (const Case& k : cases) {
+        c.LogEvent(k.text, colors::Black, LogKind::CommandEcho);
+        EXPECT_EQ(takeLogTexts().back(), k.logged);
+    }
+    // Without a closing quote the kept part runs for 132 characters.
+    std::string open = "x \"" + std::string(200, 'a');
+    c.LogEvent(open, colors::Black, LogKind::CommandEcho);
+    EXPECT_EQ(takeLogTexts().back(), "X \"" + std::string(131, 'a') + std::string(69, 'A'));
+    // Plain lines change case everywhere.
+    c.LogEvent("a \"quoted\" b", colors::Black);
+    EXPECT_EQ(takeLogTexts().back(), "A \"QUOTED\" B");
+}
+
+TEST_F(EventLogTest, long_lines_are_cut_in_the_list_but_whole_in_the_file) {
+    Console& c = start();
+    int cmd = panel(ui::PanelId::CMDPANEL);
+    c.LogEvent(std::string(6000, 'x'), colors::Black);
+    int last = ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG) - 1;
+    EXPECT_EQ(listLine(ui(), cmd, last).size(), 5500u);
+    EXPECT_NE(readFile("log/1406101727.log").find(std::string(6000, 'X') + "\r\n"), std::string::npos);
+}
+
+TEST_F(EventLogTest, first_line_goes_to_the_file_only_and_the_list_scrolls_behind_the_last_five) {
+    Console& c = start();
+    int cmd = panel(ui::PanelId::CMDPANEL);
+    EXPECT_EQ(readFile("log/1406101727.log").substr(0, 31), "06-10-2014 17:27:00 EVENT LOG\r\n");
+    EXPECT_EQ(ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG), 0);
+    for (int i = 0; i < 4; ++i) c.LogEvent("line", colors::Black);
+    EXPECT_EQ(ui().control(cmd, ui::CMDPANEL::EVENT_LOG).firstVisibleLine, 0);
+    for (int i = 0; i < 4; ++i) c.LogEvent("line", colors::Black);
+    // Eight lines added: the counter stands at 9, so line 4 is the first shown.
+    EXPECT_EQ(ui().control(cmd, ui::CMDPANEL::EVENT_LOG).firstVisibleLine, 4);
+}
+
+TEST_F(EventLogTest, next_line_blue_overrides_one_line_only) {
+    Console& c = start();
+    c.eventLog().setNextLineBlue();
+    c.LogEvent("remark", colors::Black);
+    c.LogEvent("after", colors::Black);
+    ASSERT_GE(m_logged.size(), 2u);
+    EXPECT_EQ(m_logged[m_logged.size() - 2].color, colors::Blue);
+    EXPECT_EQ(m_logged.back().color, colors::Black);
+}
+
+TEST_F(EventLogTest, switches_keep_lines_from_the_list_or_the_file) {
+    Console& c = start();
+    int cmd = panel(ui::PanelId::CMDPANEL);
+    c.eventLog().setFileLogging(false);
+    c.LogEvent("not in the file", colors::Black);
+    c.eventLog().setFileLogging(true);
+    c.eventLog().setListDisplay(false);
+    c.LogEvent("not in the list", colors::Black);
+    EXPECT_EQ(readFile("log/1406101727.log").find("NOT IN THE FILE"), std::string::npos);
+    EXPECT_NE(readFile("log/1406101727.log").find("NOT IN THE LIST"), std::string::npos);
+    EXPECT_EQ(ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG), 1);
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,0 +1,116 @@
+#include "support/ConsoleFixture.h"
+
+#include <filesystem>
+
+namespace orv::test {
+namespace {
+
+class RecordingFilesTest : public ConsoleFixture {
+protected:
+    std::string recordingField() {
+        return ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE);
+    }
+    void setRecordingSwitch(bool on) {
+        int status = panel(ui::PanelId::STATUS);
+        ui().SetCtrlVal(status, ui::STATUS::REC_SWITCH, on ? 1.0 : 0.0);
+        ui().fireControlEvent({status, ui::STATUS::REC_SWITCH, EventKind::Commit, 0, 0});
+    }
+};
+
+TEST_F(RecordingFilesTest, names_carry_letter_date_and_time) {
+    LocalTime t = localTimeOf(epochOf(2014, 6, 10, 17, 27));
+    EXPECT_EQ(RecordingFiles::fileName(Spacecraft::A, t, ".tlm"), "log/A1406101727.tlm");
+    EXPECT_EQ(RecordingFiles::fileName(Spacecraft::None, t, ".log"), "log/1406101727.log");
+    EXPECT_EQ(RecordingFiles::timeTag(localTimeOf(epochOf(2014, 2, 1, 3, 4, 5))), "2014032030405");
+}
+
+TEST_F(RecordingFilesTest, first_spacecraft_renames_the_files_and_the_other_one_opens_new_ones) {
+    Console& c = start();
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"1406101727.arr", "1406101727.log"}));
+    c.LogEvent("before identification", colors::Black);
+
+    c.recording().switchSpacecraft(Spacecraft::A);
+    c.LogEvent("after identification", colors::Black);
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406101727.arr", "A1406101727.log"}));
+    std::string a = readFile("log/A1406101727.log");
+    EXPECT_NE(a.find("BEFORE IDENTIFICATION"), std::string::npos);
+    EXPECT_NE(a.find("AFTER IDENTIFICATION"), std::string::npos);
+    EXPECT_EQ(ui().panel(panel(ui::PanelId::CMDPANEL)).title, "Event Log VANTOR_A");
+    EXPECT_EQ(ui().panel(panel(ui::PanelId::CMDPANEL)).backColor, 0x00CC00u);
+
+    m_clock.advance(180);
+    c.recording().switchSpacecraft(Spacecraft::B);
+    c.LogEvent("on b", colors::Black);
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406101727.arr", "A1406101727.log",
+                                                    "B1406101730.arr", "B1406101730.log"}));
+    EXPECT_EQ(readFile("log/A1406101727.log").find("ON B"), std::string::npos);
+    EXPECT_EQ(ui().panel(panel(ui::PanelId::CMDPANEL)).backColor, 0x5577FFu);
+}
+
+TEST_F(RecordingFilesTest, recording_waits_for_a_spacecraft_then_writes_frames_as_received) {
+    Console& c = start();
+    setRecordingSwitch(true);
+    EXPECT_EQ(recordingField(), "Wait for telemetry");
+    EXPECT_EQ(c.recording().waitingState(), 1);
+
+    c.recording().switchSpacecraft(Spacecraft::A);
+    setRecordingSwitch(true);
+    EXPECT_EQ(recordingField(), "A1406101727.tlm");
+    unsigned char frame[298];
+    for (int i = 0; i < 298; ++i) frame[i] = static_cast<unsigned char>(i);
+    c.recording().recordFrame(frame);
+    c.recording().recordFrame(frame);
+    setRecordingSwitch(false);
+    EXPECT_EQ(recordingField(), "Not Recording");
+    std::string tlm = readFile("log/A1406101727.tlm");
+    ASSERT_EQ(tlm.size(), 596u);
+    EXPECT_EQ(tlm.substr(298), std::string(reinterpret_cast<char*>(frame), 298));
+    c.recording().recordFrame(frame);
+    EXPECT_EQ(readFile("log/A1406101727.tlm").size(), 596u);
+}
+
+TEST_F(RecordingFilesTest, midnight_starts_a_new_event_log_and_telemetry_file_but_not_arr) {
+    m_clock.set(epochOf(2014, 6, 10, 23, 59, 59));
+    Console& c = start();
+    c.recording().switchSpacecraft(Spacecraft::A);
+    setRecordingSwitch(true);
+    c.LogEvent("late", colors::Black);
+    int cmd = panel(ui::PanelId::CMDPANEL);
+    ASSERT_GT(ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG), 0);
+
+    m_clock.advance(2);
+    c.Tick();
+    EXPECT_EQ(ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG), 0);
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406102359.arr", "A1406102359.log",
+                                                    "A1406102359.tlm", "A1406110000.log",
+                                                    "A1406110000.tlm"}));
+    EXPECT_EQ(recordingField(), "A1406110000.tlm");
+    c.Tick();
+    EXPECT_EQ(logFiles().size(), 5u);
+}
+
+TEST_F(RecordingFilesTest, a_missing_log_folder_is_said_once_and_the_console_runs) {
+    std::filesystem::remove_all(m_dir / "log");
+    start();
+    std::vector<std::string> reds;
+    for (auto& l : m_logged)
+        if (l.color == colors::Red) reds.push_back(l.line.substr(20));
+    EXPECT_EQ(reds, (std::vector<std::string>{
+                        "CAN'T OPEN LOG/1406101727.LOG: THE EVENT LOG IS NOT BEING RECORDED",
+                        "CAN'T OPEN LOG/1406101727.ARR: ARRS ARE NOT BEING RECORDED"}));
+}
+
+TEST(RecordingFile, a_full_disk_is_noticed_once) {
+    RecordingFile f;
+    ASSERT_TRUE(f.open("/dev/full"));
+    std::string frame(298, 'x');
+    bool allWritten = true;
+    for (int i = 0; i < 100; ++i) allWritten = f.write(frame) && allWritten;
+    allWritten = f.flush() && allWritten;
+    EXPECT_FALSE(allWritten);
+    EXPECT_TRUE(f.takeFailure());
+    EXPECT_FALSE(f.takeFailure());
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,0 +1,84 @@
+#include "support/ConsoleFixture.h"
+
+#include <filesystem>
+
+namespace orv::test {
+namespace {
+
+class StartupTest : public ConsoleFixture {};
+
+TEST_F(StartupTest, a_missing_configuration_ends_the_program_with_status_0) {
+    makeConsole();
+    EXPECT_EQ(m_console->start(), 0);
+    ASSERT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.shown[0].title, "ERROR!");
+    EXPECT_EQ(m_dialogs.shown[0].text, "Can't find orvalet.cfg!");
+    EXPECT_TRUE(logFiles().empty());
+}
+
+TEST_F(StartupTest, a_missing_quick_command_file_asks_for_one) {
+    writeMission();
+    std::filesystem::remove(m_dir / "cfg/cmd1.cfg");
+    writeFile("cfg/other.cfg", "rem first\n/second\n");
+
+    makeConsole();
+    m_dialogs.answers = {"cancel"};
+    EXPECT_EQ(m_console->start(), 0);
+    ASSERT_EQ(m_dialogs.shown.size(), 2u);
+    EXPECT_EQ(m_dialogs.shown[0].title, "Can't find CMDx.cfg");
+    EXPECT_EQ(m_dialogs.shown[0].text, "Click OK to select file.");
+    EXPECT_EQ(m_dialogs.shown[1].kind, "file");
+    EXPECT_EQ(m_dialogs.shown[1].title, "File Name");
+    EXPECT_EQ(m_dialogs.shown[1].text, "cfg/*.*");
+
+    m_dialogs.shown.clear();
+    m_dialogs.answers = {(m_dir / "cfg/other.cfg").string()};
+    makeConsole();
+    EXPECT_FALSE(m_console->start().has_value());
+    int quick = panel(ui::PanelId::QUICKCMD);
+    EXPECT_EQ(ui().panel(quick).title, "COMMAND FILE: other.cfg");
+    EXPECT_EQ(ui().GetCtrlString(quick, ui::QUICKCMD::CMD_2), "/second");
+    EXPECT_EQ(ui().GetCtrlString(quick, ui::QUICKCMD::CMD_3), "");
+}
+
+TEST_F(StartupTest, loads_every_panel_and_shows_the_four_start_panels) {
+    Console& c = start();
+    EXPECT_EQ(ui().panelCount(), 132);
+    int main = panel(ui::PanelId::MAIN);
+    EXPECT_EQ(ui().panel(main).title, "ORVALET 06-10-2014");
+    for (auto id : {ui::PanelId::MAIN, ui::PanelId::STATUS, ui::PanelId::CMDLIST, ui::PanelId::CMDPANEL})
+        EXPECT_TRUE(ui().panel(panel(id)).visible);
+    EXPECT_FALSE(ui().panel(panel(ui::PanelId::HELP)).visible);
+    EXPECT_EQ(panel(ui::PanelId::SPLASH), 0) << "the splash panel is discarded";
+    EXPECT_EQ(ui().panel(panel(ui::PanelId::QUICKCMD)).title, "COMMAND FILE: cmd1.cfg");
+    EXPECT_EQ(ui().activePanel(), panel(ui::PanelId::CMDPANEL));
+    EXPECT_EQ(c.countDecompression()[48], 64);
+    EXPECT_TRUE(m_dialogs.shown.empty());
+}
+
+TEST_F(StartupTest, a_short_configuration_runs_and_says_which_lines_are_missing) {
+    m_configLines.resize(20);
+    Console& c = start();
+    bool said = false;
+    for (auto& l : m_logged)
+        if (l.color == colors::Yellow &&
+            l.line.substr(20) == "CFG/ORVALET.CFG HAS ONLY 20 LINES: LINES 21 TO 28 ARE EMPTY")
+            said = true;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(c.config().silencePartnerLimits, 0);
+}
+
+TEST_F(StartupTest, closing_the_main_window_ends_the_console) {
+    Console& c = start();
+    bool finished = false;
+    c.onFinished = [&] { finished = true; };
+    ui().firePanelEvent({panel(ui::PanelId::MAIN), -1, EventKind::RightClick, 0, 0});
+    EXPECT_FALSE(c.finished());
+    ui().firePanelEvent({panel(ui::PanelId::MAIN), -1, EventKind::Close, 0, 0});
+    EXPECT_TRUE(c.finished());
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(ui().panel(panel(ui::PanelId::CLOSING)).visible);
+}
+
+} // namespace
+} // namespace orv::test

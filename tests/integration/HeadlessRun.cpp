@@ -1,0 +1,58 @@
+#include "HeadlessRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orv::test {
+
+bool HeadlessResult::has(const std::string& line) const {
+    for (auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+std::vector<std::string> HeadlessResult::starting(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (auto& l : lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+std::filesystem::path copyMission(const std::string& name) {
+    char tmpl[] = "/tmp/orvalet-it.XXXXXX";
+    std::filesystem::path dir = std::filesystem::path(mkdtemp(tmpl)) / name;
+    std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
+    return dir;
+}
+
+namespace {
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace
+
+HeadlessResult runHeadless(const std::filesystem::path& workDir, const std::string& script,
+                           const std::vector<std::string>& options) {
+    auto base = workDir.parent_path();
+    auto in = base / "stdin.txt", out = base / "stdout.txt", err = base / "stderr.txt";
+    std::ofstream(in, std::ios::binary) << script;
+    std::string cmd = std::string("'") + ORVALET_HEADLESS + "' --workdir '" + workDir.string() + "'";
+    for (auto& o : options) cmd += " " + o;
+    cmd += " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+    int raw = std::system(cmd.c_str());
+    HeadlessResult r;
+    r.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(slurp(out));
+    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    r.errors = slurp(err);
+    return r;
+}
+
+} // namespace orv::test

@@ -1,0 +1,100 @@
+#include "rt/ModalDialogs.h"
+#include "rt/TcpClient.h"
+#include "rt/TcpServer.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+// Runs the event loop until `done` holds or two seconds pass.
+template <class F> bool spinUntil(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class NullDialogs : public Dialogs {
+public:
+    std::function<void()> duringMessage;
+    void message(std::string_view, std::string_view) override { if (duringMessage) duringMessage(); }
+    bool confirm(std::string_view, std::string_view) override { return false; }
+    std::string prompt(std::string_view, std::string_view, int) override { return "a long answer"; }
+    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override { return {}; }
+    bool printPanel(int, std::string_view) override { return false; }
+};
+
+TEST(ModalGate, socket_data_waits_while_a_popup_is_open_and_nothing_is_lost) {
+    EventGate gate;
+    NullDialogs impl;
+    ModalDialogs dialogs(impl, gate);
+    int serverClient = -1;
+    TcpServer server(gate, [&](int client, TcpEvent e, int) {
+        if (e == TcpEvent::Connected) serverClient = client;
+    });
+    ASSERT_EQ(server.listen("127.0.0.1", 0), NoError);
+
+    std::string received;
+    int error = 0;
+    std::unique_ptr<TcpClient> client;
+    client = TcpClient::connectTo("127.0.0.1", server.port(), 2000, gate,
+                                  [&](TcpEvent e, int) {
+                                      char buf[64];
+                                      int n;
+                                      while (e == TcpEvent::DataReady && (n = client->read(buf, sizeof buf)) > 0)
+                                          received.append(buf, n);
+                                  },
+                                  error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(spinUntil([&] { return serverClient > 0; }));
+
+    impl.duringMessage = [&] {
+        server.write(serverClient, "frame", 5, 5000);
+        spinUntil([&] { return client->bytesAvailable() == 5; });
+        EXPECT_EQ(received, "") << "a callback ran inside a popup";
+    };
+    dialogs.MessagePopup("t", "x");
+    EXPECT_TRUE(spinUntil([&] { return received == "frame"; }));
+}
+
+TEST(TcpClient, refused_and_unresolvable_hosts_fail_alike) {
+    EventGate gate;
+    TcpServer probe(gate, [](int, TcpEvent, int) {});
+    ASSERT_EQ(probe.listen("127.0.0.1", 0), NoError);
+    int port = probe.port();
+    probe.close(); // nobody listens there now
+    for (const char* host : {"127.0.0.1", "no-such-host.invalid"}) {
+        int error = 0;
+        auto c = TcpClient::connectTo(host, port, 2000, gate, [](TcpEvent, int) {}, error);
+        EXPECT_FALSE(c) << host;
+        EXPECT_EQ(error, UnableToEstablishConnection) << host;
+    }
+}
+
+TEST(TcpError, texts_carry_the_code_right_aligned) {
+    EXPECT_EQ(tcpErrorText(0), "  0  NoError");
+    EXPECT_EQ(tcpErrorText(-4), " -4  FailedToConnect");
+    EXPECT_EQ(tcpErrorText(-14), "-14  ConnectionClosed");
+    EXPECT_EQ(tcpErrorText(-18), "-18  ConnectionsStillOpen");
+    EXPECT_EQ(tcpErrorText(-19), "");
+}
+
+TEST(ModalDialogs, prompt_answers_are_cut_to_their_length) {
+    EventGate gate;
+    NullDialogs impl;
+    ModalDialogs dialogs(impl, gate);
+    EXPECT_EQ(dialogs.PromptPopup("t", "x", 6), "a long");
+    EXPECT_FALSE(gate.closed());
+}
+
+} // namespace
+} // namespace orv
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
