@@ -45,6 +45,7 @@ std::optional<int> Console::start() {
 int Console::Quit_a(const UiEvent& event) {
     if (event.kind != EventKind::Close || m_finished) return 0;
     m_ui.DisplayPanel(panel(ui::PanelId::CLOSING));
+    m_ui.SetWaitCursor(true);
     if (m_timer) m_timer->stop();
     m_recording.flush();
     m_finished = true;

@@ -12,6 +12,7 @@ public:
     virtual void panelDiscarded(int panel) {}
     virtual void controlChanged(int panel, int control) {}
     virtual void activeControlChanged(int panel, int control) {}
+    virtual void waitCursorChanged(bool busy) {}
     virtual void quitRequested() {}
 };
 

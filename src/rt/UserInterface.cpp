@@ -386,6 +386,12 @@ const MenuItem* UserInterface::findMenuItem(int panel, std::string_view callback
     return findIn(m_panels[panel]->menuBar, callback, item);
 }
 
+void UserInterface::SetWaitCursor(bool busy) {
+    if (m_waitCursor == busy) return;
+    m_waitCursor = busy;
+    for (UiObserver* o : m_observers) o->waitCursorChanged(busy);
+}
+
 void UserInterface::QuitUserInterface() {
     m_quit = true;
     for (UiObserver* o : m_observers) o->quitRequested();

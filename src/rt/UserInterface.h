@@ -102,6 +102,10 @@ public:
     // Finds the menu item of a panel's menu bar that calls `callback` with `item`.
     const MenuItem* findMenuItem(int panel, std::string_view callback, int item) const;
 
+    // Shows the busy cursor over the console while a slow operation runs.
+    void SetWaitCursor(bool busy);
+    bool waitCursor() const { return m_waitCursor; }
+
     // Ends the event loop (the run-time's QuitUserInterface).
     void QuitUserInterface();
     bool quitRequested() const { return m_quit; }
@@ -121,6 +125,7 @@ private:
     std::vector<UiObserver*> m_observers;
     int m_activePanel = -1;
     bool m_quit = false;
+    bool m_waitCursor = false;
 };
 
 } // namespace orv
