@@ -117,6 +117,12 @@ bool HeadlessHarness::execute(const std::string& line) {
         in >> b;
         return show(a, b);
     }
+    if (extraVerb) {
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        if (extraVerb(verb, rest)) return true;
+        in.clear();
+    }
     if (verb == ":quit") {
         if (!m_console.finished())
             m_console.ui().firePanelEvent(

@@ -24,6 +24,8 @@ public:
 
     // Called when the script is over and the console closed (its exit status).
     std::function<void(int)> onDone;
+    // Verbs a front end adds (":screenshot FILE"); given the verb and the rest of the line.
+    std::function<bool(const std::string& verb, const std::string& rest)> extraVerb;
 
 private:
     void pump();

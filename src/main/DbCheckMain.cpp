@@ -1,0 +1,25 @@
+// orvalet-dbcheck DIR: reads a database directory with the console's own readers and prints one
+// line for each thing that would make the console misbehave. Exit status 0 when there is none.
+
+#include "db/DbCheck.h"
+
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvalet-dbcheck DIR\n"
+                             "  DIR is a database directory (the mission's database/ folder)\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "orvalet-dbcheck: %s is not a directory\n", argv[1]);
+        return 2;
+    }
+    const auto problems = orv::checkDatabaseDirectory(dir);
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    if (problems.empty()) std::printf("%s: no problems found\n", argv[1]);
+    return problems.empty() ? 0 : 1;
+}

@@ -1,0 +1,49 @@
+// orvalet: the operator console. Takes no options; its working directory is the mission
+// directory (cfg/, database/, log/, cmd/, scm/).
+
+#include "app/Console.h"
+#include "ui/EmbeddedResources.h"
+#include "ui/qt/QtDialogs.h"
+#include "ui/qt/QtRenderer.h"
+
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+// The console needs its dialogs before the renderer (which the Qt dialogs print through) exists.
+class LateDialogs : public orv::Dialogs {
+public:
+    orv::Dialogs* target = nullptr;
+    void message(std::string_view t, std::string_view x) override { target->message(t, x); }
+    bool confirm(std::string_view t, std::string_view x) override { return target->confirm(t, x); }
+    std::string prompt(std::string_view t, std::string_view x, int n) override {
+        return target->prompt(t, x, n);
+    }
+    orv::FileSelection selectFile(std::string_view d, std::string_view p, std::string_view t,
+                                  bool save) override {
+        return target->selectFile(d, p, t, save);
+    }
+    bool printPanel(int panel, std::string_view t) override { return target->printPanel(panel, t); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("orvalet");
+    QFont font("DejaVu Sans", 10);
+    QApplication::setFont(font);
+
+    LateDialogs dialogs;
+    orv::SystemClock clock;
+    orv::EmbeddedResourceSource resources;
+    orv::Console console(orv::ConsoleEnvironment{dialogs, clock, resources, "."});
+    orv::QtRenderer renderer(console.ui());
+    orv::QtDialogs qtDialogs(renderer);
+    dialogs.target = &qtDialogs;
+
+    if (auto status = console.start()) return *status;
+    console.onFinished = [&] { QApplication::exit(console.exitStatus()); };
+    return QApplication::exec();
+}

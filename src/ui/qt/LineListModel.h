@@ -1,0 +1,38 @@
+#pragma once
+// The rows of a list or text box for a Qt view: each line without its colour escape, in the colour
+// the escape gives. Follows the control incrementally so that long logs stay cheap to show.
+
+#include "rt/Panel.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace orv {
+
+class LineListModel : public QAbstractListModel {
+  public:
+    explicit LineListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    enum class Sync { Unchanged, Appended, Reset };
+    // Appends the new rows when the control has only grown since the last call, else rebuilds.
+    Sync sync(const Control& c);
+
+  private:
+    struct Row {
+        QString text;
+        QColor color; // invalid: the control's own text colour
+    };
+    static Row makeRow(const std::string& line);
+
+    std::vector<Row> m_rows;
+    std::uint64_t m_structure = ~std::uint64_t(0);
+};
+
+} // namespace orv

@@ -1,0 +1,300 @@
+#include "ui/qt/PanelView.h"
+
+#include "rt/UserInterface.h"
+#include "ui/qt/ControlView.h"
+#include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtRenderer.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+namespace orv {
+
+namespace {
+QString toQString(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QColor toQColor(Rgb rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+WindowState stateOf(const QWidget* w) {
+    if (w->isMinimized()) return WindowState::Minimized;
+    if (w->isMaximized()) return WindowState::Maximized;
+    return WindowState::Normal;
+}
+} // namespace
+
+PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host)
+    : m_renderer(renderer), m_panel(panel) {
+    const Panel& p = ui().panel(panel);
+    if (p.parent == 0 && !p.menuBar.empty()) {
+        auto* main = new PanelWindow<QMainWindow>();
+        main->onClose = [this] { closeBox(); };
+        m_mdi = new QMdiArea(main);
+        m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        main->setCentralWidget(m_mdi);
+        buildMenus(main->menuBar(), p.menuBar);
+        // The main panel's own controls sit on the MDI background, below its sub-windows.
+        m_surface = m_mdi->viewport();
+        m_window = main;
+        m_frame = Frame::Main;
+    } else if (host) {
+        auto* sub = new PanelWindow<QMdiSubWindow>();
+        sub->onClose = [this] { closeBox(); };
+        sub->onMoved = [this] { operatorMoved(); };
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { operatorChangedState(); });
+        auto* client = new QWidget();
+        client->setAutoFillBackground(true);
+        sub->setWidget(client);
+        host->addSubWindow(sub);
+        sub->hide();
+        m_surface = client;
+        m_window = sub;
+        m_frame = Frame::Sub;
+    } else {
+        auto* top = new PanelWindow<QWidget>();
+        top->setWindowFlag(Qt::Window);
+        top->onClose = [this] { closeBox(); };
+        top->setAutoFillBackground(true);
+        m_surface = top;
+        m_window = top;
+        m_frame = Frame::Top;
+    }
+    m_surface->installEventFilter(this);
+
+    const int n = int(p.controls.size());
+    m_controlDirty.assign(n, 0);
+    for (int i = 0; i < n; ++i) {
+        m_controls.push_back(ControlView::create(*this, i, m_surface));
+        if (m_frame == Frame::Main) m_controls.back()->widget()->lower();
+    }
+    applyPanel();
+    for (int i = 0; i < n; ++i)
+        m_controls[i]->apply(p.controls[i]);
+}
+
+PanelView::~PanelView() {
+    m_dying = true;
+    for (auto& c : m_controls)
+        c->detach();
+    delete m_window.data();
+}
+
+UserInterface& PanelView::ui() const {
+    return m_renderer.ui();
+}
+
+bool PanelView::alive() const {
+    return !m_dying && m_window && ui().isValid(m_panel);
+}
+
+QWidget* PanelView::controlWidget(int control) const {
+    if (!m_window || control < 0 || control >= int(m_controls.size())) return nullptr;
+    return m_controls[control]->widget();
+}
+
+void PanelView::buildMenus(QMenuBar* bar, const std::vector<MenuItem>& items) {
+    for (const MenuItem& mi : items) {
+        if (!mi.children.empty()) {
+            buildMenu(bar->addMenu(toQString(mi.label)), mi.children);
+            continue;
+        }
+        QAction* action = bar->addAction(toQString(mi.label));
+        const MenuItem* item = &mi; // menus never change after loading
+        connect(action, &QAction::triggered, this, [this, item] {
+            if (alive()) ui().fireMenuItem(m_panel, *item);
+        });
+    }
+}
+
+void PanelView::buildMenu(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& mi : items) {
+        if (!mi.children.empty()) {
+            buildMenu(menu->addMenu(toQString(mi.label)), mi.children);
+            continue;
+        }
+        QAction* action = menu->addAction(toQString(mi.label));
+        if (!mi.shortcut.empty()) action->setShortcut(QKeySequence(toQString(mi.shortcut)));
+        const MenuItem* item = &mi;
+        connect(action, &QAction::triggered, this, [this, item] {
+            if (alive()) ui().fireMenuItem(m_panel, *item);
+        });
+    }
+}
+
+bool PanelView::markPanel() {
+    m_panelDirty = true;
+    const bool first = !m_queued;
+    m_queued = true;
+    return first;
+}
+
+bool PanelView::markControl(int control) {
+    if (control < 0 || control >= int(m_controlDirty.size())) return false;
+    if (!m_controlDirty[control]) {
+        m_controlDirty[control] = 1;
+        m_dirtyControls.push_back(control);
+    }
+    const bool first = !m_queued;
+    m_queued = true;
+    return first;
+}
+
+int PanelView::applyPending() {
+    m_queued = false;
+    std::vector<int> dirty;
+    dirty.swap(m_dirtyControls);
+    for (int c : dirty)
+        m_controlDirty[c] = 0;
+    if (!m_window || !ui().isValid(m_panel)) return 0;
+    if (m_panelDirty) {
+        m_panelDirty = false;
+        applyPanel();
+    }
+    for (int c : dirty)
+        m_controls[c]->apply(ui().control(m_panel, c));
+    return int(dirty.size());
+}
+
+void PanelView::applyPanel() {
+    const Panel& p = ui().panel(m_panel);
+    QScopedValueRollback<bool> guard(m_applying, true);
+    QWidget* w = m_window;
+
+    const QString title = toQString(p.title);
+    if (w->windowTitle() != title) w->setWindowTitle(title);
+    if (m_frame == Frame::Main) {
+        m_mdi->setBackground(toQColor(p.backColor));
+    } else {
+        QPalette pal = m_surface->palette();
+        if (pal.color(QPalette::Window) != toQColor(p.backColor)) {
+            pal.setColor(QPalette::Window, toQColor(p.backColor));
+            m_surface->setPalette(pal);
+        }
+    }
+
+    if ((p.width != m_appliedWidth || p.height != m_appliedHeight) &&
+        stateOf(w) == WindowState::Normal) {
+        if (m_frame == Frame::Sub) {
+            m_surface->setMinimumSize(p.width, p.height);
+            w->adjustSize();
+            m_surface->setMinimumSize(0, 0);
+        } else {
+            w->resize(p.width, p.height);
+        }
+        m_appliedWidth = p.width;
+        m_appliedHeight = p.height;
+    }
+    if (m_frame != Frame::Sub && (p.top != m_appliedTop || p.left != m_appliedLeft)) {
+        w->move(p.left, p.top);
+        m_appliedTop = p.top;
+        m_appliedLeft = p.left;
+    }
+
+    if (!p.visible) {
+        if (!w->isHidden()) w->hide();
+        m_shown = false;
+        return;
+    }
+    applyWindowState(p);
+    // Showing a panel brings it to the front, every time.
+    w->raise();
+    if (!m_shown) {
+        m_shown = true;
+        for (std::size_t i = 0; i < m_controls.size(); ++i)
+            m_controls[i]->panelShown(p.controls[i]);
+    }
+}
+
+void PanelView::applyWindowState(const Panel& p) {
+    QWidget* w = m_window;
+    // A sub-window is placed before it shows, so the MDI area does not cascade it elsewhere.
+    if (m_frame == Frame::Sub && p.state == WindowState::Normal) w->move(p.left, p.top);
+    switch (p.state) {
+    case WindowState::Normal:
+        if (stateOf(w) != WindowState::Normal)
+            w->showNormal();
+        else if (w->isHidden())
+            w->show();
+        break;
+    case WindowState::Minimized:
+        if (stateOf(w) != WindowState::Minimized || w->isHidden()) w->showMinimized();
+        break;
+    case WindowState::Maximized:
+        if (stateOf(w) != WindowState::Maximized || w->isHidden()) w->showMaximized();
+        break;
+    }
+    if (m_frame == Frame::Sub && p.state == WindowState::Normal &&
+        w->pos() != QPoint(p.left, p.top))
+        w->move(p.left, p.top);
+}
+
+void PanelView::focus(int control) {
+    if (!m_window) return;
+    if (m_frame == Frame::Sub) {
+        auto* sub = static_cast<QMdiSubWindow*>(m_window.data());
+        if (!sub->isHidden() && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    } else if (!m_window->isHidden()) {
+        m_window->activateWindow();
+    }
+    if (QWidget* w = controlWidget(control)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void PanelView::hide() {
+    if (m_window && m_frame != Frame::Sub) m_window->hide();
+}
+
+void PanelView::closeBox() {
+    if (alive()) ui().firePanelEvent(UiEvent{m_panel, -1, EventKind::Close, 0, 0});
+}
+
+void PanelView::panelMouse(EventKind kind, QPoint pos) {
+    if (alive()) ui().firePanelEvent(UiEvent{m_panel, -1, kind, pos.y(), pos.x()});
+}
+
+void PanelView::operatorMoved() {
+    if (m_applying || m_frame != Frame::Sub || !alive()) return;
+    if (m_window->isHidden() || stateOf(m_window) != WindowState::Normal) return;
+    const Panel& p = ui().panel(m_panel);
+    const QPoint pos = m_window->pos();
+    if (pos == QPoint(p.left, p.top)) return;
+    m_renderer.writeBack([&] { ui().SetPanelPos(m_panel, pos.y(), pos.x()); });
+}
+
+void PanelView::operatorChangedState() {
+    if (m_applying || m_frame != Frame::Sub || !alive() || m_window->isHidden()) return;
+    const WindowState state = stateOf(m_window);
+    if (state != ui().panel(m_panel).state)
+        m_renderer.writeBack(
+            [&] { ui().SetPanelAttribute(m_panel, PanelAttr::WindowState, int(state)); });
+    operatorMoved();
+}
+
+bool PanelView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_surface.data()) return false;
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonDblClick) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    // Used up, so that a click on a sub-window does not travel on to the main window's panel.
+    // Plain left presses go on: they activate the sub-window.
+    if (press && mouse->button() == Qt::RightButton) {
+        panelMouse(EventKind::RightClick, pos);
+        return true;
+    }
+    if (!press && mouse->button() == Qt::LeftButton) {
+        panelMouse(EventKind::LeftDoubleClick, pos);
+        return true;
+    }
+    return false;
+}
+
+} // namespace orv

@@ -1,0 +1,145 @@
+#include "ui/qt/QtDialogs.h"
+
+#include "ui/qt/QtRenderer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace orv {
+
+namespace {
+
+QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Operators' files keep the case they were written in, so "mocset*.*" also finds MOCSET1.CMD.
+QString caseBlindGlob(const QString& glob) {
+    if (glob.contains('[')) return glob;
+    QString out;
+    for (QChar c : glob) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A file name for a printout made from a title: letters, digits, '-' and '_' only.
+QString fileNameFor(std::string_view title) {
+    QString name;
+    for (QChar c : toQString(title))
+        name += c.isLetterOrNumber() || c == '-' ? c : QChar('_');
+    return name.isEmpty() ? QStringLiteral("panel") : name;
+}
+
+} // namespace
+
+QtDialogs::QtDialogs(QtRenderer& renderer) : m_renderer(renderer) {}
+
+QWidget* QtDialogs::parentWindow() const {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return m_renderer.mainWindow();
+}
+
+void QtDialogs::message(std::string_view title, std::string_view text) {
+    QMessageBox::information(parentWindow(), toQString(title), toQString(text));
+}
+
+bool QtDialogs::confirm(std::string_view title, std::string_view text) {
+    return QMessageBox::question(parentWindow(), toQString(title), toQString(text),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::string QtDialogs::prompt(std::string_view title, std::string_view text, int maxLength) {
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(toQString(title));
+    dialog.setLabelText(toQString(text));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (maxLength > 0)
+        if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    std::string answer = dialog.textValue().toStdString();
+    if (maxLength > 0 && answer.size() > std::size_t(maxLength)) answer.resize(maxLength);
+    return answer;
+}
+
+FileSelection QtDialogs::selectFile(std::string_view directory, std::string_view pattern,
+                                    std::string_view title, bool save) {
+    QFileDialog dialog(parentWindow(), toQString(title),
+                       QDir(toQString(directory.empty() ? "." : directory)).absolutePath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    if (!pattern.empty()) {
+        QStringList globs = toQString(pattern).split(';', Qt::SkipEmptyParts);
+        QStringList blind;
+        for (const QString& g : globs)
+            blind << caseBlindGlob(g.trimmed());
+        filters << QStringLiteral("%1 (%2)").arg(globs.join(';'), blind.join(' '));
+    }
+    filters << QStringLiteral("All files (*)");
+    dialog.setNameFilters(filters);
+    FileSelection result;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+    result.status = FileSelection::Selected;
+    result.path = dialog.selectedFiles().front().toStdString();
+    return result;
+}
+
+bool QtDialogs::printPanel(int panel, std::string_view title) {
+    if (!m_renderer.panelWidget(panel)) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(toQString(title));
+    // Without a printer the dialog offers a PDF file in the mission directory.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::current().absoluteFilePath(fileNameFor(title) + ".pdf"));
+    }
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setWindowTitle(toQString(title));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return renderPanel(panel, title, printer);
+}
+
+bool QtDialogs::renderPanel(int panel, std::string_view title, QPrinter& printer) {
+    // The printout shows what the model holds now, not the last repaint.
+    m_renderer.flush();
+    QWidget* widget = m_renderer.panelWidget(panel);
+    if (!widget) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRect page(0, 0, printer.width(), printer.height());
+    QFont heading = widget->font();
+    heading.setPointSize(12);
+    heading.setBold(true);
+    painter.setFont(heading);
+    QRect headingRect = painter.boundingRect(page, Qt::AlignLeft | Qt::AlignTop, toQString(title));
+    painter.drawText(page, Qt::AlignLeft | Qt::AlignTop, toQString(title));
+
+    const int top = headingRect.height() * 3 / 2;
+    const QSize size = widget->size().isEmpty() ? widget->sizeHint() : widget->size();
+    if (size.isEmpty()) return painter.end();
+    const double scale =
+        std::min(double(page.width()) / size.width(), double(page.height() - top) / size.height());
+    painter.translate(0, top);
+    painter.scale(scale, scale);
+    widget->render(&painter, QPoint(), QRegion(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return painter.end();
+}
+
+} // namespace orv

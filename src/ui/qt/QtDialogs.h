@@ -1,0 +1,35 @@
+#pragma once
+// The run-time's modal dialogs as Qt dialogs. Printing renders a panel's widgets onto the printer
+// the operator chose (a PDF file when the machine has no printer).
+
+#include "rt/Dialogs.h"
+
+class QPrinter;
+class QWidget;
+
+namespace orv {
+
+class QtRenderer;
+
+class QtDialogs : public Dialogs {
+  public:
+    // `renderer` finds the panels' widgets for printing and the window the dialogs belong to.
+    explicit QtDialogs(QtRenderer& renderer);
+
+    void message(std::string_view title, std::string_view text) override;
+    bool confirm(std::string_view title, std::string_view text) override;
+    std::string prompt(std::string_view title, std::string_view text, int maxLength) override;
+    FileSelection selectFile(std::string_view directory, std::string_view pattern,
+                             std::string_view title, bool save) override;
+    bool printPanel(int panel, std::string_view title) override;
+
+    // Renders the panel onto a printer that is already set up, scaled to fit the page under a
+    // heading with `title`; false when the panel is unknown or the printer cannot be opened.
+    bool renderPanel(int panel, std::string_view title, QPrinter& printer);
+
+  private:
+    QWidget* parentWindow() const;
+    QtRenderer& m_renderer;
+};
+
+} // namespace orv

@@ -1,0 +1,259 @@
+#include "RendererFixture.h"
+
+#include "rt/Color.h"
+#include "rt/KeyCodes.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QBrush>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace orv {
+namespace {
+
+using QtRendererTest = RendererFixture;
+
+TEST_F(QtRendererTest, child_panel_is_a_sub_window_that_follows_the_model_both_ways) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(renderer.panelWindow(status));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(renderer.mainWindow(), nullptr);
+    auto* mdi = qobject_cast<QMdiArea*>(renderer.mainWindow()->centralWidget());
+    ASSERT_NE(mdi, nullptr);
+    EXPECT_TRUE(mdi->subWindowList().contains(sub));
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(sub->pos(), QPoint(30, 40));
+
+    ui.SetPanelPos(status, 70, 120);
+    renderer.flush();
+    EXPECT_EQ(sub->pos(), QPoint(120, 70));
+    ui.HidePanel(status);
+    renderer.flush();
+    EXPECT_FALSE(sub->isVisible());
+    ui.DisplayPanel(status);
+    renderer.flush();
+    EXPECT_TRUE(sub->isVisible());
+
+    // The operator moves and minimises the sub-window; the model learns of it.
+    sub->move(200, 150);
+    EXPECT_EQ(ui.panel(status).left, 200);
+    EXPECT_EQ(ui.panel(status).top, 150);
+    sub->showMinimized();
+    EXPECT_EQ(ui.panel(status).state, WindowState::Minimized);
+    EXPECT_EQ(ui.panel(status).top, 150);
+    EXPECT_FALSE(renderer.flushPending());
+
+    ui.SetPanelAttribute(status, PanelAttr::WindowState, int(WindowState::Normal));
+    renderer.flush();
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(sub->pos(), QPoint(200, 150));
+
+    // The close box asks the console; the window stays until the console hides it.
+    sub->close();
+    auto closes = eventsOf(EventKind::Close);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].event.panel, status);
+    EXPECT_TRUE(sub->isVisible());
+}
+
+TEST_F(QtRendererTest, switch_click_commits_with_the_value_already_flipped) {
+    auto* box = qobject_cast<QCheckBox*>(renderer.controlWidget(status, recordSwitch));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event.kind, EventKind::Commit);
+    EXPECT_EQ(events[0].event.control, recordSwitch);
+    EXPECT_EQ(events[0].record, 1);
+    box->click();
+    EXPECT_EQ(ui.GetCtrlNumber(status, recordSwitch), 0);
+
+    ui.SetCtrlVal(status, recordSwitch, 1.0);
+    renderer.flush();
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(QtRendererTest, command_line_keys_reach_the_callback_with_the_typed_text_in_the_model) {
+    auto* edit = qobject_cast<QLineEdit*>(renderer.controlWidget(status, commandLine));
+    ASSERT_NE(edit, nullptr);
+    const std::pair<Qt::Key, int> cases[] = {{Qt::Key_Return, keys::Enter},
+                                             {Qt::Key_Escape, keys::Escape},
+                                             {Qt::Key_Up, keys::Up},
+                                             {Qt::Key_F12, keys::F12}};
+    for (auto [key, code] : cases) {
+        SCOPED_TRACE(code);
+        events.clear();
+        ui.SetCtrlVal(status, commandLine, "");
+        renderer.flush();
+        QTest::keyClicks(edit, "tlm on");
+        EXPECT_TRUE(events.empty()); // typing alone calls nobody
+        EXPECT_EQ(ui.GetCtrlString(status, commandLine), "tlm on");
+        QTest::keyClick(edit, key);
+        auto presses = eventsOf(EventKind::KeyPress);
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].event.data1, code);
+        EXPECT_EQ(presses[0].commandLine, "tlm on");
+        EXPECT_EQ(eventsOf(EventKind::Commit).size(), code == keys::Enter ? 1u : 0u);
+    }
+}
+
+TEST_F(QtRendererTest, typing_continues_from_a_line_the_console_cleared_before_the_repaint) {
+    auto* edit = qobject_cast<QLineEdit*>(renderer.controlWidget(status, commandLine));
+    ASSERT_NE(edit, nullptr);
+    onEvent = [this](const UiEvent& e) {
+        if (e.kind == EventKind::KeyPress) ui.SetCtrlVal(status, commandLine, "");
+    };
+    QTest::keyClicks(edit, "noop");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "ab");
+    EXPECT_EQ(ui.GetCtrlString(status, commandLine), "ab");
+    EXPECT_EQ(edit->text(), "ab");
+}
+
+TEST_F(QtRendererTest, ten_thousand_changes_between_repaints_paint_the_control_once) {
+    const int flushes = renderer.flushCount();
+    const auto repaints = renderer.controlRepaints();
+    for (int i = 0; i < 10000; ++i)
+        ui.SetCtrlVal(status, count, double(i));
+    EXPECT_EQ(renderer.flushCount(), flushes);
+    ASSERT_TRUE(renderer.flushPending());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.flushCount() > flushes; }));
+    EXPECT_EQ(renderer.flushCount(), flushes + 1);
+    EXPECT_EQ(renderer.controlRepaints(), repaints + 1);
+    EXPECT_FALSE(renderer.flushPending());
+    auto* edit = qobject_cast<QLineEdit*>(renderer.controlWidget(status, count));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "9999.00");
+    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
+}
+
+TEST_F(QtRendererTest, list_grows_row_by_row_and_rebuilds_only_on_other_changes) {
+    auto* view = qobject_cast<QListView*>(renderer.controlWidget(status, log));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+
+    for (int i = 0; i < 3; ++i)
+        ui.InsertListItem(status, log, -1, "line " + std::to_string(i));
+    renderer.flush();
+    for (int i = 3; i < 3000; ++i)
+        ui.InsertListItem(status, log, -1, "line " + std::to_string(i));
+    renderer.flush();
+    EXPECT_EQ(model->rowCount(), 3000);
+    EXPECT_EQ(inserts.count(), 2); // one batch per repaint
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model->data(model->index(2999, 0)).toString(), "line 2999");
+
+    ui.DeleteListItem(status, log, 0, 1);
+    renderer.flush();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model->rowCount(), 2999);
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), "line 1");
+}
+
+TEST_F(QtRendererTest, colour_escape_lines_show_their_text_in_their_colour) {
+    ui.InsertListItem(status, log, -1, colorEscape(colors::Red) + "TEMP1 RED");
+    ui.InsertListItem(status, log, -1, "plain");
+    ui.InsertTextBoxLine(status, raw, -1, colorEscape(colors::Stale) + "0A 1B");
+    renderer.flush();
+
+    struct Case {
+        int control;
+        int row;
+        QString text;
+        QColor color; // invalid: no colour of its own
+    };
+    const Case cases[] = {{log, 0, "TEMP1 RED", QColor(255, 0, 0)},
+                          {log, 1, "plain", QColor()},
+                          {raw, 0, "0A 1B", QColor(0x00, 0x80, 0xFF)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto* view = qobject_cast<QListView*>(renderer.controlWidget(status, c.control));
+        ASSERT_NE(view, nullptr);
+        QModelIndex index = view->model()->index(c.row, 0);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), c.text);
+        QVariant fg = index.data(Qt::ForegroundRole);
+        if (c.color.isValid())
+            EXPECT_EQ(fg.value<QBrush>().color(), c.color);
+        else
+            EXPECT_FALSE(fg.isValid());
+    }
+}
+
+TEST_F(QtRendererTest, clicks_on_a_panel_reach_its_callback_in_client_coordinates) {
+    QWidget* client = renderer.panelWidget(status);
+    ASSERT_NE(client, nullptr);
+    QTest::mouseClick(client, Qt::RightButton, {}, QPoint(300, 10));
+    QTest::mouseDClick(client, Qt::LeftButton, {}, QPoint(5, 7));
+    // A text box without a callback leaves its clicks to the panel.
+    auto* rawView = qobject_cast<QListView*>(renderer.controlWidget(status, raw));
+    ASSERT_NE(rawView, nullptr);
+    QTest::mouseClick(rawView->viewport(), Qt::RightButton, {}, QPoint(4, 4));
+    const QPoint onRaw = rawView->viewport()->mapTo(client, QPoint(4, 4));
+    // A list with a callback hears of the click itself, on the row now selected.
+    auto* commandView = qobject_cast<QListView*>(renderer.controlWidget(status, commands));
+    ASSERT_NE(commandView, nullptr);
+    QRect second = commandView->visualRect(commandView->model()->index(1, 0));
+    QTest::mouseClick(commandView->viewport(), Qt::RightButton, {}, second.center());
+
+    auto rights = eventsOf(EventKind::RightClick);
+    ASSERT_EQ(rights.size(), 3u);
+    EXPECT_EQ(rights[0].event.panel, status);
+    EXPECT_EQ(rights[0].event.data1, 10); // vertical first
+    EXPECT_EQ(rights[0].event.data2, 300);
+    EXPECT_EQ(rights[1].event.panel, status);
+    EXPECT_EQ(rights[1].event.control, -1);
+    EXPECT_EQ(rights[1].event.data1, onRaw.y());
+    EXPECT_EQ(rights[1].event.data2, onRaw.x());
+    EXPECT_EQ(rights[2].event.control, commands);
+    EXPECT_EQ(ui.GetCtrlIndex(status, commands), 1);
+    auto doubles = eventsOf(EventKind::LeftDoubleClick);
+    ASSERT_EQ(doubles.size(), 1u);
+    EXPECT_EQ(doubles[0].event.data1, 7);
+    EXPECT_EQ(doubles[0].event.data2, 5);
+}
+
+TEST_F(QtRendererTest, menu_item_calls_its_callback_with_its_identifier) {
+    QMainWindow* main = renderer.mainWindow();
+    ASSERT_NE(main, nullptr);
+    QAction* status = nullptr;
+    for (QAction* menu : main->menuBar()->actions())
+        if (menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == "Status") status = item;
+    ASSERT_NE(status, nullptr);
+    status->trigger();
+    EXPECT_EQ(menuItems, std::vector<int>{3});
+}
+
+TEST_F(QtRendererTest, main_window_close_box_asks_the_console_and_stays_open) {
+    QMainWindow* main = renderer.mainWindow();
+    ASSERT_NE(main, nullptr);
+    main->close();
+    auto closes = eventsOf(EventKind::Close);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].event.panel, mainPanel);
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(QtRendererTest, discarding_a_panel_inside_its_own_callback_is_safe) {
+    auto* box = qobject_cast<QCheckBox*>(renderer.controlWidget(status, recordSwitch));
+    ASSERT_NE(box, nullptr);
+    onEvent = [this](const UiEvent&) { ui.DiscardPanel(status); };
+    box->click();
+    EXPECT_EQ(renderer.panelWindow(status), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    renderer.flush();
+    EXPECT_TRUE(renderer.mainWindow()->isVisible());
+}
+
+} // namespace
+} // namespace orv
