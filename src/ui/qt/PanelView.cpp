@@ -70,15 +70,24 @@ PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host)
     }
     m_surface->installEventFilter(this);
 
-    const int n = int(p.controls.size());
-    m_controlDirty.assign(n, 0);
-    for (int i = 0; i < n; ++i) {
-        m_controls.push_back(ControlView::create(*this, i, m_surface));
-        if (m_frame == Frame::Main) m_controls.back()->widget()->lower();
-    }
+    m_controlDirty.assign(p.controls.size(), 0);
     applyPanel();
+}
+
+void PanelView::ensureControls() const {
+    // Most of the console's panels stay hidden for a whole run: their widgets are made the first
+    // time they are needed, from what the model holds then, so start-up stays quick.
+    if (m_built || !m_window || !ui().isValid(m_panel)) return;
+    auto* self = const_cast<PanelView*>(this);
+    self->m_built = true;
+    const Panel& p = ui().panel(m_panel);
+    const int n = int(p.controls.size());
+    for (int i = 0; i < n; ++i) {
+        self->m_controls.push_back(ControlView::create(*self, i, m_surface));
+        if (m_frame == Frame::Main) self->m_controls.back()->widget()->lower();
+    }
     for (int i = 0; i < n; ++i)
-        m_controls[i]->apply(p.controls[i]);
+        self->m_controls[i]->apply(p.controls[i]);
 }
 
 PanelView::~PanelView() {
@@ -97,6 +106,7 @@ bool PanelView::alive() const {
 }
 
 QWidget* PanelView::controlWidget(int control) const {
+    ensureControls();
     if (!m_window || control < 0 || control >= int(m_controls.size())) return nullptr;
     return m_controls[control]->widget();
 }
@@ -138,7 +148,8 @@ bool PanelView::markPanel() {
 }
 
 bool PanelView::markControl(int control) {
-    if (control < 0 || control >= int(m_controlDirty.size())) return false;
+    // Widgets not made yet will show the model as it is when they are.
+    if (!m_built || control < 0 || control >= int(m_controlDirty.size())) return false;
     if (!m_controlDirty[control]) {
         m_controlDirty[control] = 1;
         m_dirtyControls.push_back(control);
@@ -204,6 +215,7 @@ void PanelView::applyPanel() {
         m_shown = false;
         return;
     }
+    ensureControls();
     applyWindowState(p);
     // Showing a panel brings it to the front, every time.
     w->raise();

@@ -56,6 +56,7 @@ class PanelView : public QObject {
 
   private:
     void applyPanel();
+    void ensureControls() const;
     void applyWindowState(const Panel& p);
     void buildMenus(QMenuBar* bar, const std::vector<MenuItem>& items);
     void buildMenu(QMenu* menu, const std::vector<MenuItem>& items);
@@ -77,6 +78,7 @@ class PanelView : public QObject {
     bool m_queued = false;
     bool m_applying = false;
     bool m_shown = false;
+    bool m_built = false; // control widgets made
     bool m_dying = false;
     int m_appliedWidth = -1, m_appliedHeight = -1;
     int m_appliedTop = -1, m_appliedLeft = -1;

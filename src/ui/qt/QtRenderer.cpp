@@ -39,7 +39,15 @@ void QtRenderer::queue(int panel) {
 
 void QtRenderer::panelLoaded(int panel) {
     if (panel >= int(m_views.size())) m_views.resize(panel + 1, nullptr);
-    if (m_views[panel]) return;
+    // Windows are made when a panel is first shown or asked for: most panels stay hidden for a
+    // whole run, and a sub-window costs time at start-up. The main window hosts the others.
+    const Panel& p = m_ui.panel(panel);
+    if (p.parent == 0 && !p.menuBar.empty()) ensureView(panel);
+}
+
+PanelView* QtRenderer::ensureView(int panel) const {
+    if (panel <= 0 || panel >= int(m_views.size()) || !m_ui.isValid(panel)) return nullptr;
+    if (m_views[panel]) return m_views[panel];
     QMdiArea* host = nullptr;
     for (int a = m_ui.panel(panel).parent; a > 0 && m_ui.isValid(a); a = m_ui.panel(a).parent) {
         if (PanelView* v = view(a); v && v->mdiArea()) {
@@ -47,12 +55,17 @@ void QtRenderer::panelLoaded(int panel) {
             break;
         }
     }
-    m_views[panel] = new PanelView(*this, panel, host);
+    auto* self = const_cast<QtRenderer*>(this);
+    self->m_views[panel] = new PanelView(*self, panel, host);
+    return m_views[panel];
 }
 
 void QtRenderer::panelChanged(int panel) {
     if (m_writingBack) return;
-    if (PanelView* v = view(panel); v && v->markPanel()) queue(panel);
+    bool visible = m_ui.isValid(panel) && m_ui.panel(panel).visible;
+    PanelView* v = visible ? ensureView(panel) : view(panel);
+    if (v && v->markPanel()) queue(panel);
+    if (visible) m_shownSinceFlush.push_back(panel);
 }
 
 void QtRenderer::panelDiscarded(int panel) {
@@ -90,23 +103,29 @@ void QtRenderer::flush() {
     if (m_focusPending) {
         m_focusPending = false;
         if (PanelView* v = view(m_focusPanel)) v->focus(m_focusControl);
+        // The console gives the command line back after every menu item; the page the operator
+        // just asked for must still come out on top of the command panel.
+        for (int panel : m_shownSinceFlush)
+            if (PanelView* v = view(panel); v && panel != m_focusPanel && m_ui.panel(panel).visible)
+                v->window()->raise();
     }
+    m_shownSinceFlush.clear();
     ++m_flushCount;
 }
 
 QWidget* QtRenderer::panelWindow(int panel) const {
-    PanelView* v = view(panel);
+    PanelView* v = ensureView(panel);
     return v ? v->window() : nullptr;
 }
 
 QWidget* QtRenderer::panelWidget(int panel) const {
-    PanelView* v = view(panel);
+    PanelView* v = ensureView(panel);
     if (!v) return nullptr;
     return v->frame() == PanelView::Frame::Main ? v->window() : v->surface();
 }
 
 QWidget* QtRenderer::controlWidget(int panel, int control) const {
-    PanelView* v = view(panel);
+    PanelView* v = ensureView(panel);
     return v ? v->controlWidget(control) : nullptr;
 }
 
