@@ -1,5 +1,6 @@
 #include "ui/qt/ControlView.h"
 
+#include "ui/qt/QtConvert.h"
 #include "rt/UserInterface.h"
 #include "ui/qt/ControlViews.h"
 #include "ui/qt/PanelView.h"
@@ -14,9 +15,6 @@
 namespace orv {
 
 namespace {
-QColor toQColor(Rgb rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 } // namespace
 
 std::unique_ptr<ControlView> ControlView::create(PanelView& owner, int control, QWidget* surface) {

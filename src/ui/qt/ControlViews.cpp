@@ -1,5 +1,6 @@
 #include "ui/qt/ControlViews.h"
 
+#include "ui/qt/QtConvert.h"
 #include "rt/KeyCodes.h"
 #include "rt/UserInterface.h"
 #include "ui/qt/LampWidget.h"
@@ -22,13 +23,7 @@ namespace orv {
 
 namespace {
 
-QString toQString(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
-QColor toQColor(Rgb rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 // The run-time's key codes of the keys the console reacts to; 0 for every other key.
 int keyCodeOf(const QKeyEvent* event) {

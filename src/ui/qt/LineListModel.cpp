@@ -1,5 +1,6 @@
 #include "ui/qt/LineListModel.h"
 
+#include "ui/qt/QtConvert.h"
 #include "rt/Color.h"
 
 #include <QBrush>
@@ -7,9 +8,6 @@
 namespace orv {
 
 namespace {
-QColor toQColor(Rgb rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 std::size_t lineCount(const Control& c) {
     return c.kind == ControlKind::List ? c.items.size() : c.lines.size();

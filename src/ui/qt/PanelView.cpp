@@ -1,5 +1,6 @@
 #include "ui/qt/PanelView.h"
 
+#include "ui/qt/QtConvert.h"
 #include "rt/UserInterface.h"
 #include "ui/qt/ControlView.h"
 #include "ui/qt/PanelWindow.h"
@@ -17,12 +18,6 @@
 namespace orv {
 
 namespace {
-QString toQString(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-QColor toQColor(Rgb rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 WindowState stateOf(const QWidget* w) {
     if (w->isMinimized()) return WindowState::Minimized;

@@ -1,5 +1,6 @@
 #include "ui/qt/QtDialogs.h"
 
+#include "ui/qt/QtConvert.h"
 #include "ui/qt/QtRenderer.h"
 
 #include <QApplication>
@@ -18,9 +19,6 @@ namespace orv {
 
 namespace {
 
-QString toQString(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // Operators' files keep the case they were written in, so "mocset*.*" also finds MOCSET1.CMD.
 QString caseBlindGlob(const QString& glob) {
