@@ -75,9 +75,7 @@ std::string Console::path(std::string_view relative) const {
     return m_env.workDir + "/" + std::string(relative);
 }
 
-std::string Console::databaseRevisionText() const {
-    return "VANTOR_CTM \nQUELDAR_DHK \nSEP ";
-}
+std::string Console::databaseRevisionText() const { return RevisionDateText(m_databases); }
 
 void Console::pauseScriptQueue() {
     int list = panel(ui::PanelId::CMDLIST);

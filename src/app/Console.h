@@ -7,6 +7,7 @@
 #include "app/RecordingFiles.h"
 #include "app/Supervisor.h"
 #include "cmd/CommandLine.h"
+#include "db/Databases.h"
 #include "rt/CallbackRegistry.h"
 #include "rt/Clock.h"
 #include "rt/EventGate.h"
@@ -88,6 +89,8 @@ public:
     QuickCommandPanel& quickCommands() { return m_quickCommands; }
     CallbackRegistry& callbacks() { return m_callbacks; }
     Supervisor& supervisor() { return m_supervisor; }
+    Databases& databases() { return m_databases; }
+    const Databases& databases() const { return m_databases; }
     const std::array<int, 256>& countDecompression() const { return m_countTable; }
 
     // The handle of a loaded panel, 0 before it is loaded.
@@ -109,6 +112,7 @@ private:
     Configuration m_config;
     std::array<int, ui::kPanelIdCount> m_handles{};
     std::array<int, 256> m_countTable{};
+    Databases m_databases;
     EventLog m_eventLog;
     RecordingFiles m_recording;
     CommandLine m_commandLine;

@@ -104,6 +104,24 @@ bool Startup::readQuickCommands() {
     return true;
 }
 
+bool Startup::readDatabases() {
+    UserInterface& ui = m_console.ui();
+    int list = m_console.panel(P::CMDLIST);
+    Databases::LoadHooks hooks;
+    hooks.lightNextLamp = [this] { lightNextLamp(); };
+    hooks.addListingLine = [&](std::string_view line) {
+        ui.InsertListItem(list, ui::CMDLIST::CMD_LIST, -1, line);
+    };
+    StartupOutcome outcome =
+        m_console.databases().load(m_console.workDir(), m_console.dialogs(), hooks);
+    if (!outcome.proceed) {
+        m_exitStatus = outcome.exitStatus;
+        return false;
+    }
+    m_quitAtOnce = outcome.quitRequested;
+    return true;
+}
+
 void Startup::openRecordingFiles() {
     RecordingFiles& files = m_console.recording();
     EventLog& log = m_console.eventLog();
@@ -141,9 +159,12 @@ std::optional<int> Startup::run() {
     if (!loadPanels()) return -1;
     if (!readConfiguration()) return 0;
     if (!readQuickCommands()) return 0;
+    if (!readDatabases()) return m_exitStatus;
     openRecordingFiles();
     m_console.m_countTable = makeCountDecompressionTable();
     showConsole();
+    // A database section that could not be read ends the console once it is up.
+    if (m_quitAtOnce) return 0;
     return std::nullopt;
 }
 

@@ -19,11 +19,14 @@ private:
     void lightNextLamp();
     bool readConfiguration();
     bool readQuickCommands();
+    bool readDatabases();
     void openRecordingFiles();
     void showConsole();
 
     Console& m_console;
     int m_lampsLit = 0;
+    bool m_quitAtOnce = false;
+    int m_exitStatus = 0;
 };
 
 } // namespace orv

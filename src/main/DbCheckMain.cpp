@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto problems = orv::checkDatabaseDirectory(dir);
-    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    for (const std::string& p : problems)
+        std::printf("%s\n", p.c_str());
     if (problems.empty()) std::printf("%s: no problems found\n", argv[1]);
     return problems.empty() ? 0 : 1;
 }

@@ -56,8 +56,10 @@ std::int64_t epochOf(int year, int month, int day, int hour, int minute, int sec
 ConsoleFixture::ConsoleFixture() : m_clock(epochOf(2014, 6, 10, 17, 27)) {
     char tmpl[] = "/tmp/orvalet-test.XXXXXX";
     m_dir = mkdtemp(tmpl);
-    for (const char* d : {"cfg", "log", "cmd", "scm", "database"})
-        std::filesystem::create_directories(m_dir / d);
+    for (const char* d : {"cfg", "log", "cmd", "scm"}) std::filesystem::create_directories(m_dir / d);
+    // The sample instrument's databases: start-up reads them all.
+    std::filesystem::copy(std::string(ORVALET_MISSION_DIR) + "/database", m_dir / "database",
+                          std::filesystem::copy_options::recursive);
     m_configLines = {
         "MOC command host = 127.0.0.1", "MOC telemetry port = 16001", "MOC command port = 16002",
         "Command byte order = 0", "Time offset = 0", "Packet byte order = 0",

@@ -1,0 +1,383 @@
+#include "db/DbCheck.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/PagePoints.h"
+#include "db/TextSearch.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace orv {
+
+namespace {
+constexpr int kPacketBytes = 272;
+
+bool inList(const std::string& m, std::initializer_list<const char*> list) {
+    for (const char* s : list)
+        if (m == s) return true;
+    return false;
+}
+
+struct Span {
+    int from;
+    int to; // exclusive
+    std::string name;
+};
+
+void checkSpans(std::vector<Span> spans, const char* file, std::vector<std::string>& out) {
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.from < b.from; });
+    for (const Span& s : spans)
+        if (s.from < 0 || s.to > kPacketBytes)
+            out.push_back(std::string(file) + ": " + s.name + " lies outside the " +
+                          std::to_string(kPacketBytes) + "-byte packet (bytes " +
+                          std::to_string(s.from) + " to " + std::to_string(s.to - 1) + ")");
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (spans[j].to > spans[i].from)
+                out.push_back(std::string(file) + ": " + spans[i].name + " (byte " +
+                              std::to_string(spans[i].from) + ") overlaps " + spans[j].name +
+                              " (bytes " + std::to_string(spans[j].from) + " to " +
+                              std::to_string(spans[j].to - 1) + ")");
+}
+
+void checkLimitOrder(const TlmFieldView& v, const std::string& name, const char* file,
+                     std::vector<std::string>& out) {
+    const Limit order[] = {Limit::RedLow, Limit::YellowLow, Limit::YellowHigh, Limit::RedHigh};
+    const char* names[] = {"red-low", "yellow-low", "yellow-high", "red-high"};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            const auto a = v.limit(order[i]);
+            const auto b = v.limit(order[j]);
+            if (a && b && *a > *b)
+                out.push_back(std::string(file) + ": " + name + " limits out of order (" +
+                              names[i] + " " + std::string(v.limitText(order[i])) + " above " +
+                              names[j] + " " + std::string(v.limitText(order[j])) + ")");
+        }
+}
+
+bool ownRow(std::string_view rowText, const std::string& name) {
+    return tabColumn(rowText, 0) == name;
+}
+
+void checkPoints(Databases& db, std::vector<std::string>& out) {
+    const char* tlm = dbfiles::Telemetry;
+    std::vector<Span> spans;
+    for (const std::string& m : unitHousekeepingPoints()) {
+        if (db.LookupTlmPoint(m) < 0) {
+            out.push_back(std::string(tlm) + ": no row holds " + m);
+            continue;
+        }
+        const int row = db.lastLookupRow();
+        if (!ownRow(db.telemetryRows().text(row), m)) {
+            out.push_back(std::string(tlm) + ": looking up " + m + " lands on row " +
+                          std::to_string(row) + " (" +
+                          std::string(tabColumn(db.telemetryRows().text(row), 0)) + ")");
+            continue;
+        }
+        const TlmFieldView& v = db.fieldView();
+        if (v.tabsCut() < 17)
+            out.push_back(std::string(tlm) + ": row of " + m + " has fewer than 18 columns");
+        spans.push_back({v.byteOffset(), v.byteOffset() + unitHousekeepingWidth(m), m});
+        checkLimitOrder(v, m, tlm, out);
+    }
+    checkSpans(spans, tlm, out);
+
+    const char* sep = dbfiles::Sep;
+    spans.clear();
+    for (const std::string& m : sepPoints()) {
+        if (db.LookupSepPoint(m) < 0) {
+            out.push_back(std::string(sep) + ": no row holds " + m);
+            continue;
+        }
+        const int row = db.lastLookupRow();
+        if (!ownRow(db.sepRows().text(row), m)) {
+            out.push_back(std::string(sep) + ": looking up " + m + " lands on row " +
+                          std::to_string(row) + " (" +
+                          std::string(tabColumn(db.sepRows().text(row), 0)) + ")");
+            continue;
+        }
+        const TlmFieldView& v = db.fieldView();
+        checkLimitOrder(v, m, sep, out);
+        if (const int w = sepWidth(m); w > 0)
+            spans.push_back({v.byteOffset(), v.byteOffset() + w, m});
+        // A SEP point the telemetry rows also hold would take their limit state and value.
+        if (!inList(m, {"UTCs", "UTCf"}) && db.telemetryRows().find(m))
+            out.push_back(std::string(sep) + ": " + m + " is also found in " + tlm +
+                          ", whose row takes its limit state and current value");
+    }
+    checkSpans(spans, sep, out);
+
+    const char* qld = dbfiles::Queldar;
+    spans.clear();
+    std::vector<std::string> qnames = {"CCSDS_PKT_TIME"};
+    for (const auto& page : queldarPagePoints())
+        qnames.insert(qnames.end(), page.begin(), page.end());
+    for (const std::string& m : qnames) {
+        const PointHit hit = db.queldarPointHit(m);
+        if (!hit || !ownRow(db.queldarRows().text(hit.row), m)) {
+            out.push_back(
+                std::string(qld) + ": no point row holds " + m +
+                (hit ? " (its lookup lands on row " + std::to_string(hit.row) + ")" : ""));
+            continue;
+        }
+        const PointHit any = db.queldarRows().find(m);
+        if (any.row != hit.row)
+            out.push_back(std::string(qld) + ": " + m + " is first found in row " +
+                          std::to_string(any.row) + ", not its own row " + std::to_string(hit.row));
+        if (db.telemetryRows().find(m) || db.sepRows().find(m))
+            out.push_back(
+                std::string(qld) + ": " + m +
+                " is also found in the telemetry or SEP rows, which take its current value");
+        const int off = int(parseAtoi(tabColumn(db.queldarRows().text(hit.row), 2)));
+        if (const int w = queldarWidth(m); w > 0) spans.push_back({off, off + w, m});
+    }
+    checkSpans(spans, qld, out);
+
+    const char* scf = dbfiles::Spacecraft;
+    for (const std::string& label : db.spacecraftLabels()) {
+        if (label.empty()) {
+            out.push_back(std::string(dbfiles::Labels) + ": fewer than 42 labels");
+            break;
+        }
+        bool any = false;
+        for (const std::string& suffix : spacecraftSuffixes()) {
+            const std::string m = label + suffix;
+            const PointHit hit = db.spacecraft().LookupSpacecraftPoint(m);
+            if (!hit) continue;
+            any = true;
+            if (!equalsNoCase(tabColumn(db.spacecraft().text(hit.row), 0), m))
+                out.push_back(std::string(scf) + ": looking up " + m + " lands on row " +
+                              std::to_string(hit.row));
+            const SpacecraftRow& r = db.spacecraft().row(hit.row);
+            if (r.hasLimits && !(r.redLow <= r.yellowLow && r.yellowLow <= r.yellowHigh &&
+                                 r.yellowHigh <= r.redHigh))
+                out.push_back(std::string(scf) + ": " + m + " limits out of order");
+        }
+        if (!any)
+            out.push_back(std::string(scf) + ": no row for label " + label +
+                          " with any packet suffix");
+    }
+}
+
+void checkStatusBlocks(Databases& db, std::vector<std::string>& out) {
+    const char* tlm = dbfiles::Telemetry;
+    const PointTable& rows = db.telemetryRows();
+    for (const StatusWordUse& use : statusWordUses()) {
+        if (db.FindStatusBlock(use.block) < 0) {
+            // A block written before row 166 is never found; an ordinary point row there is fine.
+            bool early = false;
+            for (int r = 0; r < std::min(rows.count(), Databases::kStatusBlockFirstRow); ++r)
+                early =
+                    early || (containsNoCase(rows.text(r).substr(0, Databases::kStatusNameChars),
+                                             use.block) &&
+                              rows.view(r).tabsCut() < 17);
+            out.push_back(std::string(tlm) + ": " +
+                          (early
+                               ? std::string("status block ") + use.block + " stands before row 166"
+                               : std::string("no status block ") + use.block + " from row 166 on"));
+            continue;
+        }
+        const int block = db.statusBlockRow();
+        if (block + 4 >= rows.count()) {
+            out.push_back(std::string(tlm) + ": status block " + use.block +
+                          " has fewer than four code rows");
+            continue;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (int(db.statusCodes().code(k).size()) < use.codePositions)
+                out.push_back(std::string(tlm) + ": code row " + std::to_string(k) + " of " +
+                              use.block + " is shorter than its " +
+                              std::to_string(use.codePositions) + " fields");
+        const int tabs =
+            inList(use.block, {"IMagHKP", "ICodePageStatus", "ISpacecraftStatus"}) ? 2 : 3;
+        for (int b = 0; b < use.bitRows; ++b) {
+            const int r = block + 5 + b;
+            const std::string_view t = r < rows.count() ? rows.text(r) : std::string_view();
+            if (std::count(t.begin(), t.end(), '\t') < tabs) {
+                out.push_back(std::string(tlm) + ": status block " + use.block +
+                              " lacks description row " + std::to_string(5 + b));
+                break;
+            }
+        }
+    }
+    if (!db.sequenceNamesLoaded())
+        out.push_back(std::string(tlm) +
+                      ": no \"IDPUPwrWarn\" line within 340 lines from byte 22000");
+    else
+        for (int k = 0; k < 32; ++k)
+            if (db.SequenceNames()[std::size_t(k)].empty())
+                out.push_back(std::string(tlm) + ": command sequence name " + std::to_string(k) +
+                              " is missing");
+}
+
+void checkCommands(const Databases& db, std::vector<std::string>& out) {
+    const char* ctm = dbfiles::Command;
+    const CommandDatabase& c = db.commands();
+    const int first = CommandDatabase::kHeadingLines;
+    const int end = c.ListingCount() - CommandDatabase::kTrailerLines;
+    std::map<std::string, int> firstByName;
+    for (int i = 0; i < c.ListingCount(); ++i)
+        firstByName.emplace(lowerCopy(firstWord(c.ListingLine(i))), i);
+    for (int i = first; i < end; ++i) {
+        const std::string& line = c.ListingLine(i);
+        const std::string_view word = firstWord(line);
+        if (word.empty()) continue;
+        if (line.find(';') == std::string::npos)
+            out.push_back(std::string(ctm) + ": line " + std::to_string(i + 1) + " (" +
+                          std::string(word) + ") has no \";\"");
+        const int earlier = firstByName[lowerCopy(word)];
+        if (earlier != i)
+            out.push_back(std::string(ctm) + ": line " + std::to_string(i + 1) +
+                          " repeats the name " + std::string(word) + " of line " +
+                          std::to_string(earlier + 1) + " and is never used");
+    }
+    // Depth of a row: 1 for a row whose expansion holds no names.
+    std::map<int, int> depth;
+    std::set<int> visiting;
+    std::function<int(int)> depthOf = [&](int row) -> int {
+        if (const auto d = depth.find(row); d != depth.end()) return d->second;
+        if (!visiting.insert(row).second) return 99; // a row that names itself never ends
+        int deepest = 0;
+        const std::string exp = c.RowExpansion(row);
+        std::string_view rest = exp;
+        while (true) {
+            while (!rest.empty() && rest.front() == ' ')
+                rest.remove_prefix(1);
+            if (rest.empty()) break;
+            if (rest.front() == '"') {
+                const std::size_t close = rest.find('"', 1);
+                rest =
+                    close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+                continue;
+            }
+            const std::size_t sp = rest.find(' ');
+            const std::string_view token = rest.substr(0, sp);
+            rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp);
+            long long v = 0;
+            if (parseCInteger(token, v)) continue;
+            const int target = c.FindCommandRow(token);
+            if (target < 0) {
+                out.push_back(std::string(ctm) + ": line " + std::to_string(row + 1) + " (" +
+                              std::string(firstWord(c.ListingLine(row))) + ") names " +
+                              std::string(token) + ", which no usable row defines");
+                continue;
+            }
+            deepest = std::max(deepest, depthOf(target));
+        }
+        visiting.erase(row);
+        depth[row] = deepest + 1;
+        return deepest + 1;
+    };
+    for (int i = first; i < end; ++i) {
+        if (c.ListingLine(i).find(';') == std::string::npos ||
+            c.FindCommandRow(firstWord(c.ListingLine(i))) != i)
+            continue;
+        if (depthOf(i) > 3)
+            out.push_back(std::string(ctm) + ": line " + std::to_string(i + 1) + " (" +
+                          std::string(firstWord(c.ListingLine(i))) +
+                          ") nests deeper than three names");
+    }
+    if (int(c.codeTable().size()) > CommandDatabase::kCodeTableCapacity)
+        out.push_back(std::string(ctm) + ": " + std::to_string(c.codeTable().size()) +
+                      " coded rows exceed the code table's 324");
+}
+} // namespace
+
+int unitHousekeepingWidth(const std::string& m) {
+    if (inList(m, {"UTCs", "ICmdSeqMask"})) return 4;
+    static const std::set<std::string> words = [] {
+        std::set<std::string> w = {"ISWEASTEDDig",      "ISTEUDig",      "UTCf",
+                                   "ISampleTime",       "IPollTimeMax",  "IPollTimeAvg",
+                                   "ICommandCount",     "PCommandCount", "ITelemEnables",
+                                   "PTelemEnables",     "IMagHKP",       "IMAGHeater",
+                                   "IMAGTemp",          "ISTEUTemp",     "ISTEUDACTemp",
+                                   "ISTEUVCCA",         "ISTEU5VD",      "ISTEUVCC1",
+                                   "ISTEU5VA",          "ISTEU12V",      "ISWEAMCP",
+                                   "ISWEANR5V",         "ISWEAAnal",     "ISWEADefl1",
+                                   "ISWEADefl2",        "ISWEAV0",       "ISWEAGND",
+                                   "ISWEAMCPTemp",      "ISTEDTemp",     "ISWEADACTemp",
+                                   "ISWEASTEDVCCA",     "ISWEASTED5VD",  "ISWEASTEDVCC1",
+                                   "ISWEASTE5VA",       "ISWEASTE12V",   "ISTEUCur",
+                                   "ISWEASTEDCur",      "PSSD_STATUS",   "PSSD_V_POS_ANALOG",
+                                   "PSSD_V_NEG_ANALOG", "PSSD_HV_BIAS",  "PSSD_TC0",
+                                   "PSSD_TC1",          "PSSD_TC2",      "PSSD_V_POS_DIG"};
+        // the 35 partner analog points are 16-bit words
+        const auto& all = unitHousekeepingPoints();
+        const auto first = std::find(all.begin(), all.end(), std::string("PLVC_-12V"));
+        const auto last = std::find(all.begin(), all.end(), std::string("PSSD_VM"));
+        if (first != all.end() && last != all.end()) w.insert(first, last + 1);
+        return w;
+    }();
+    return words.count(m) ? 2 : 1;
+}
+
+int sepWidth(const std::string& m) {
+    if (inList(m, {"Let_CmdTable", "SEP_CmdTable", "SIT_Spare"})) return 0;
+    if (m == "UTCs") return 4;
+    if (m == "LET_L2A0_Ileakage") return 68;
+    if (m.find("_Ileakage") != std::string::npos) return 0;
+    if (inList(m,
+               {"SEPTNS_SinglesCtr", "SEPTE_SinglesCtr", "HET_Table_chksum", "SIT_TableChecksum"}))
+        return 3;
+    if (m.find("_Thresh") != std::string::npos || m.find("_Leakage") != std::string::npos ||
+        inList(m, {"HET_Error_Flags", "HET_Software_version_ID", "HET_N_invalid_token",
+                   "HET_N_invalid _trigger", "HET_N_lost_raw_events", "HET_Mjrfrm_num",
+                   "SIT_MJR_FRM#", "SIT_CalGain", "SIT_Cal_Fset", "SIT_Softversion"}))
+        return 2;
+    return 1;
+}
+
+int queldarWidth(const std::string& m) {
+    if (m == "CCSDS_PKT_TIME") return 6;
+    if (inList(m, {"PQUELDARSW_STATUS1", "PQUELDARSW_STATUS2", "PCMD_ACCEPT_CNT", "PCMD_REJECT_CNT",
+                   "PSAMPLE_TIME", "PTABLE_CHECKSUM"}))
+        return 2;
+    // The low-nibble fields of page 1 share the byte of the high-nibble field before them.
+    if (inList(m, {"PHV_ENABLE_STATUS", "PMODE_STATUS"})) return 0;
+    return 1;
+}
+
+std::vector<std::string> checkDatabases(Databases& db) {
+    std::vector<std::string> out;
+    checkPoints(db, out);
+    checkStatusBlocks(db, out);
+    checkCommands(db, out);
+    return out;
+}
+
+std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    Databases db;
+    auto read = [&](const char* name) -> std::optional<std::string> {
+        const auto path = findFileIgnoringCase(dir, name);
+        std::optional<std::string> content = path ? readWholeFile(*path) : std::nullopt;
+        if (!content) out.push_back(std::string(name) + ": missing or unreadable");
+        return content;
+    };
+    auto notices = [&](const char* name, const std::vector<DbNotice>& list) {
+        for (const DbNotice& n : list)
+            out.push_back(std::string(name) + ": " + n.text);
+    };
+    if (auto c = read(dbfiles::Command)) db.setCommandDatabase(*c);
+    if (auto c = read(dbfiles::Telemetry)) notices(dbfiles::Telemetry, db.setTelemetryDatabase(*c));
+    if (auto c = read(dbfiles::Error)) db.setErrorDatabase(*c);
+    if (auto c = read(dbfiles::Apid)) db.setApidDatabase(*c);
+    if (auto c = read(dbfiles::Sequence))
+        if (const std::string m = db.setSequenceDatabase(*c); !m.empty())
+            out.push_back(std::string(dbfiles::Sequence) + ": " + m);
+    if (auto c = read(dbfiles::TableDefs))
+        if (const std::string m = db.setTableDefinitions(*c); !m.empty())
+            out.push_back(std::string(dbfiles::TableDefs) + ": " + m);
+    if (auto c = read(dbfiles::Sep)) notices(dbfiles::Sep, db.setSepDatabase(*c));
+    if (auto c = read(dbfiles::Queldar)) db.setQueldarDatabase(*c);
+    if (auto c = read(dbfiles::Spacecraft)) db.setSpacecraftDatabase(*c);
+    if (auto c = read(dbfiles::Labels)) db.setSpacecraftLabels(*c);
+    const std::vector<std::string> more = checkDatabases(db);
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+}
+
+} // namespace orv
