@@ -1,5 +1,7 @@
 #include "ui/qt/QtRenderer.h"
 
+#include <QApplication>
+
 #include "rt/UserInterface.h"
 #include "ui/qt/PanelView.h"
 
@@ -87,6 +89,11 @@ void QtRenderer::activeControlChanged(int panel, int control) {
     m_focusControl = control;
     m_focusPending = true;
     if (!m_flushTimer.isActive()) m_flushTimer.start();
+}
+
+void QtRenderer::waitCursorChanged(bool busy) {
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
 }
 
 void QtRenderer::quitRequested() {

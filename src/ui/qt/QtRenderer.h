@@ -35,6 +35,7 @@ class QtRenderer : public QObject, public UiObserver {
     void panelDiscarded(int panel) override;
     void controlChanged(int panel, int control) override;
     void activeControlChanged(int panel, int control) override;
+    void waitCursorChanged(bool busy) override;
     void quitRequested() override;
 
     // --- widgets of the panels (nullptr when the panel is unknown) -----------------------------
