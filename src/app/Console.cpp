@@ -7,7 +7,11 @@ namespace orv {
 Console::Console(ConsoleEnvironment env)
     : m_env(std::move(env)), m_dialogs(m_env.dialogs, m_gate), m_ui(m_env.resources, m_callbacks),
       m_eventLog(*this), m_recording(*this), m_commandLine(*this), m_menus(*this),
-      m_quickCommands(*this), m_supervisor(*this) {
+      m_quickCommands(*this), m_supervisor(*this), m_links(*this), m_frames(*this),
+      m_relay(*this), m_packets(*this), m_interpreter(*this), m_encoder(*this), m_scmHeader(*this),
+      m_scmAssembler(*this), m_arr(*this), m_verification(*this), m_decoder(*this),
+      m_limits(*this), m_housekeeping(*this, m_limits),
+      m_commandPort(m_links) {
     registerCallbacks();
 }
 
@@ -28,11 +32,33 @@ void Console::registerCallbacks() {
     });
     m_menus.registerCallbacks();
     m_quickCommands.registerCallbacks();
+    m_links.registerCallbacks();
+    m_relay.registerCallbacks();
+    m_packets.registerCallbacks();
+    r.addControlCallback("MocHeader", [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
+    r.addControlCallback("Scm_buttons", [this](const UiEvent& e) { return m_scmHeader.Scm_buttons(e); });
+    r.addControlCallback("CVClear", [this](const UiEvent& e) { return m_verification.CVClear(e); });
+    // Processing-unit housekeeping decodes the packet area of the validated working copy.
+    m_frames.setDecoder(512, [this](const std::uint8_t* work) {
+        m_housekeeping.ProcessUnitHousekeeping(work + PacketValidator::kPacketOffset);
+    });
+    m_verification.QueueAlertText = [this](std::string_view text) { m_limits.QueueAlertText(text); };
+    m_verification.graceReached = [this] { return m_frames.graceReached(); };
+    // Other pages may have joined the stale marking already; each keeps its own part.
+    m_supervisor.markUnitDisplaysStale = [this, others = m_supervisor.markUnitDisplaysStale] {
+        if (others) others();
+        m_housekeeping.markStale();
+    };
+    m_links.commandDataReady = [this](TcpClient&) { m_arr.dataReady(commandLink()); };
 }
 
 std::optional<int> Console::start() {
     auto status = Startup(*this).run();
     if (status) return status;
+    m_packets.counters().labelGroups();
+    m_scmHeader.initialise();
+    // Start-up step 13: the housekeeping displays are stale until telemetry arrives.
+    m_housekeeping.markStale();
     int main = panel(ui::PanelId::MAIN);
     int period = m_env.tickPeriodMs > 0
                      ? m_env.tickPeriodMs
@@ -47,6 +73,8 @@ int Console::Quit_a(const UiEvent& event) {
     m_ui.DisplayPanel(panel(ui::PanelId::CLOSING));
     m_ui.SetWaitCursor(true);
     if (m_timer) m_timer->stop();
+    m_links.disconnectCommand();
+    m_links.disconnectTelemetry();
     m_recording.flush();
     m_finished = true;
     m_ui.QuitUserInterface();

@@ -6,8 +6,18 @@
 #include "app/EventLog.h"
 #include "app/RecordingFiles.h"
 #include "app/Supervisor.h"
+#include "cmd/ArrHandler.h"
+#include "cmd/CommandDecoder.h"
+#include "cmd/CommandEncoder.h"
 #include "cmd/CommandLine.h"
+#include "cmd/CommandVerification.h"
+#include "cmd/MocCommandPort.h"
+#include "cmd/ScmAssembler.h"
+#include "cmd/ScmHeaderPanel.h"
 #include "db/Databases.h"
+#include "link/FrameReceiver.h"
+#include "link/MocLinks.h"
+#include "link/TelemetryRelayServer.h"
 #include "rt/CallbackRegistry.h"
 #include "rt/Clock.h"
 #include "rt/EventGate.h"
@@ -15,6 +25,10 @@
 #include "rt/ModalDialogs.h"
 #include "rt/TickTimer.h"
 #include "rt/UserInterface.h"
+#include "script/Interpreter.h"
+#include "tlm/LimitChecker.h"
+#include "tlm/ProcessingUnitPages.h"
+#include "tlm/TelemetryPackets.h"
 #include "ui/Menus.h"
 #include "ui/PanelIds.h"
 #include "ui/QuickCommandPanel.h"
@@ -66,7 +80,7 @@ public:
 
     // --- what the command line asks of the parts that run scripts and commands ------------
     // The ARR wait state is idle: commands may leave the console.
-    bool arrWaitIdle() const { return true; }
+    bool arrWaitIdle() const { return m_arr.state() == ArrHandler::Idle; }
     void clearInterpreterStatus() {}
     // A hazardous command was cancelled: the script stops.
     void scriptCanceled() {}
@@ -89,6 +103,22 @@ public:
     QuickCommandPanel& quickCommands() { return m_quickCommands; }
     CallbackRegistry& callbacks() { return m_callbacks; }
     Supervisor& supervisor() { return m_supervisor; }
+    MocLinks& links() { return m_links; }
+    FrameReceiver& frames() { return m_frames; }
+    TelemetryRelayServer& relay() { return m_relay; }
+    TelemetryPackets& packets() { return m_packets; }
+    Interpreter& interpreter() { return m_interpreter; }
+    CommandEncoder& encoder() { return m_encoder; }
+    ScmHeaderPanel& scmHeader() { return m_scmHeader; }
+    ScmAssembler& scmAssembler() { return m_scmAssembler; }
+    ArrHandler& arr() { return m_arr; }
+    CommandVerification& verification() { return m_verification; }
+    CommandDecoder& decoder() { return m_decoder; }
+    LimitChecker& limits() { return m_limits; }
+    ProcessingUnitPages& housekeeping() { return m_housekeeping; }
+    // The MOC command link as the commanding side writes and reads it; tests may substitute one.
+    CommandLinkPort& commandLink() { return m_commandLinkOverride ? *m_commandLinkOverride : m_commandPort; }
+    void setCommandLink(CommandLinkPort* link) { m_commandLinkOverride = link; }
     Databases& databases() { return m_databases; }
     const Databases& databases() const { return m_databases; }
     const std::array<int, 256>& countDecompression() const { return m_countTable; }
@@ -119,6 +149,21 @@ private:
     Menus m_menus;
     QuickCommandPanel m_quickCommands;
     Supervisor m_supervisor;
+    MocLinks m_links;
+    FrameReceiver m_frames;
+    TelemetryRelayServer m_relay;
+    TelemetryPackets m_packets;
+    Interpreter m_interpreter;
+    CommandEncoder m_encoder;
+    ScmHeaderPanel m_scmHeader;
+    ScmAssembler m_scmAssembler;
+    ArrHandler m_arr;
+    CommandVerification m_verification;
+    CommandDecoder m_decoder;
+    LimitChecker m_limits;
+    ProcessingUnitPages m_housekeeping;
+    MocCommandPort m_commandPort;
+    CommandLinkPort* m_commandLinkOverride = nullptr;
     std::unique_ptr<TickTimer> m_timer;
     bool m_finished = false;
 };

@@ -10,13 +10,88 @@ void Supervisor::showClock() {
     m_console.ui().SetCtrlVal(m_console.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CLOCK, text);
 }
 
+void Supervisor::telemetrySwitchedOff() {
+    m_telemetrySilence = 0;
+    m_reconnectionWait = 0;
+    m_reconnectionCount = 0;
+}
+
+void Supervisor::reconnected() {
+    int status = m_console.panel(ui::PanelId::STATUS);
+    m_console.ui().SetCtrlVal(status, ui::STATUS::TLM_SWITCH, 1.0);
+    m_console.LogEvent("RECONNECTED TO TELEMETRY SERVER", colors::Yellow);
+    m_telemetrySilence = 0;
+}
+
+void Supervisor::reconnectTelemetry(bool switchOn) {
+    MocLinks& links = m_console.links();
+    if (switchOn && links.reconnectionState() == 1) {
+        links.clearTelemetryFirstConnect();
+        links.RequestConnect(MocLinks::Telemetry);
+        if (links.reconnectionState() == 0) {
+            reconnected();
+        } else {
+            m_console.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
+            links.setReconnectionState(2);
+        }
+    }
+    if (links.reconnectionState() == 2 && ++m_reconnectionWait >= kReconnectWait) {
+        links.setReconnectionState(1);
+        m_reconnectionWait = 0;
+    }
+}
+
+void Supervisor::watchTelemetry(bool switchOn) {
+    if (m_telemetrySilence < kTelemetrySilenceLimit && switchOn) ++m_telemetrySilence;
+    if (m_telemetrySilence != kTelemetrySilenceLimit) return;
+    MocLinks& links = m_console.links();
+    links.disconnectTelemetry();
+    m_console.LogEvent("NO TELEMETRY FOR 60 SECONDS!", colors::Yellow);
+    m_console.LogEvent("DISCONNECTED TELEMETRY SERVER", colors::Yellow);
+    links.clearTelemetryFirstConnect();
+    m_console.clock().delay(2.0);
+    links.RequestConnect(MocLinks::Telemetry);
+    if (links.reconnectionState() == 0) {
+        reconnected();
+        // After so many reconnections the watchdog rests until a frame comes.
+        if (++m_reconnectionCount == m_console.config().reconnectionsBeforePause) {
+            m_telemetrySilence = kWatchdogParked;
+            m_reconnectionCount = 0;
+        }
+    } else {
+        m_console.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
+        links.setReconnectionState(1);
+        m_telemetrySilence = kWatchdogParked;
+    }
+}
+
+void Supervisor::watchSilence(int& counter, bool switchOn, const char* text,
+                              const std::function<void()>& stale) {
+    if (counter < kSilenceAlarm && switchOn) ++counter;
+    if (counter != kSilenceAlarm) return;
+    counter = kSilenceParked;
+    m_console.LogEvent(text, colors::Yellow);
+    if (stale) stale();
+}
+
 int Supervisor::Tick() {
     showClock();
+    m_console.links().releaseClosedLinks();
+    int status = m_console.panel(ui::PanelId::STATUS);
+    bool switchOn = status > 0 && m_console.ui().GetCtrlNumber(status, ui::STATUS::TLM_SWITCH) != 0;
+    reconnectTelemetry(switchOn);
+    watchTelemetry(switchOn);
+    watchSilence(m_idpuSilence, switchOn, "NO IDPU TELEMETRY FOR 60 SECS!", markUnitDisplaysStale);
+    watchSilence(m_spacecraftSilence, switchOn, "NO SPACECRAFT TELEMETRY FOR 60 SECS!",
+                 markSpacecraftDisplaysStale);
 
     RecordingFiles& files = m_console.recording();
     if (files.dayChanged(m_console.clock().now())) files.changeDay();
     // Frames are written through a buffer; a tick puts them on disk.
     files.flush();
+
+    // While the reply to the SCM just sent is awaited, the later duties wait too.
+    if (auto ended = m_console.arr().waitDuty()) return *ended;
 
     ++m_tickCounter;
     return 0;

@@ -89,15 +89,10 @@ void CommandLine::clearHistory() {
     m_historyFull = false;
 }
 
-void CommandLine::EncodeCommandLine(const std::string& raw) {
-    // Until the command encoder is in, no command line is recognised.
-    ReportNotSent(raw);
-}
+void CommandLine::EncodeCommandLine(const std::string& raw) { m_console.encoder().EncodeCommandLine(raw); }
 
 bool CommandLine::InterpretLine(const std::string& squeezed, const std::string& raw) {
-    // Until the script interpreter is in, no keyword line is recognised.
-    ReportNotSent(raw);
-    return false;
+    return m_console.interpreter().InterpretLine(squeezed, raw);
 }
 
 void CommandLine::ReportNotSent(std::string_view line) {
@@ -105,6 +100,7 @@ void CommandLine::ReportNotSent(std::string_view line) {
     if (m_canceled) {
         m_console.LogEvent(text + " WAS CANCELED BY USER!", colors::Red);
         m_canceled = false;
+        m_console.encoder().commandCanceled();
         m_console.scriptCanceled();
     } else {
         m_console.LogEvent(text + " IS NOT RECOGNIZED!", colors::Red);

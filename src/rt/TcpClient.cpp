@@ -13,6 +13,8 @@ TcpClient::~TcpClient() {
     if (m_socket) {
         m_socket->disconnect();
         m_socket->abort();
+        // The owner may drop the link from inside one of the socket's own signals.
+        m_socket.release()->deleteLater();
     }
 }
 

@@ -38,6 +38,7 @@ void TcpServer::close() {
     for (auto& [h, c] : m_clients) {
         c->socket->disconnect();
         c->socket->abort();
+        c->socket.release()->deleteLater();
     }
     m_clients.clear();
     if (m_server) m_server->close();
@@ -58,7 +59,7 @@ void TcpServer::deliver(int client, TcpEvent event, int error) {
             if (it->second->socket->bytesAvailable() == 0) return;
         }
         m_callback(client, event, error);
-        if (event == TcpEvent::Disconnected) m_clients.erase(client);
+        if (event == TcpEvent::Disconnected) retire(client);
     });
 }
 
@@ -122,6 +123,15 @@ void TcpServer::disconnectClient(int client) {
     if (it == m_clients.end()) return;
     it->second->socket->disconnect();
     it->second->socket->abort();
+    retire(client);
+}
+
+void TcpServer::retire(int client) {
+    auto it = m_clients.find(client);
+    if (it == m_clients.end()) return;
+    // The socket may be inside one of its own signals right now: Qt deletes it afterwards.
+    it->second->socket->disconnect();
+    it->second->socket.release()->deleteLater();
     m_clients.erase(it);
 }
 

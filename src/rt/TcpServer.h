@@ -49,6 +49,7 @@ private:
     struct Client;
     void accept();
     void deliver(int client, TcpEvent event, int error);
+    void retire(int client);
 
     EventGate& m_gate;
     Callback m_callback;

@@ -1,0 +1,142 @@
+// ProcessUnitHousekeeping on a started headless console with every page in the model: packets
+// per second, and the heap allocations per packet counted by replacing the global allocator.
+
+#include "app/Console.h"
+#include "rt/Clock.h"
+#include "rt/Dialogs.h"
+#include "ui/EmbeddedResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <random>
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace orv;
+
+class SilentDialogs : public Dialogs {
+public:
+    void message(std::string_view, std::string_view) override {}
+    bool confirm(std::string_view, std::string_view) override { return false; }
+    std::string prompt(std::string_view, std::string_view, int) override { return {}; }
+    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
+        return {};
+    }
+    bool printPanel(int, std::string_view) override { return false; }
+};
+
+// A mission directory like the sample one, in a temporary folder.
+std::filesystem::path makeMission() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("orvalet-hk-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cfg");
+    fs::create_directories(dir / "log");
+    fs::copy(std::string(ORVALET_MISSION_DIR) + "/database", dir / "database", fs::copy_options::recursive);
+    fs::copy_file(std::string(ORVALET_MISSION_DIR) + "/cfg/orvalet.cfg", dir / "cfg/orvalet.cfg");
+    std::ofstream quick(dir / "cfg/cmd1.cfg");
+    for (int i = 1; i <= 16; ++i) quick << "rem quick " << i << "\n";
+    return dir;
+}
+
+// Packets with every unit on, the status words nominal and the analog values moving a little
+// around the middle of their ranges, as a quiet pass sends them.
+std::vector<std::array<std::uint8_t, 272>> makePackets(Databases& db) {
+    std::mt19937 random(7);
+    std::vector<std::array<std::uint8_t, 272>> packets(64);
+    auto offset = [&](std::string_view m) {
+        db.LookupTlmPoint(m);
+        return std::size_t(db.fieldView().byteOffset());
+    };
+    int seconds = 0;
+    for (auto& p : packets) {
+        p.fill(0);
+        auto setW = [&](std::string_view m, unsigned v) {
+            p[offset(m)] = std::uint8_t(v & 0xFF);
+            p[offset(m) + 1] = std::uint8_t(v >> 8);
+        };
+        auto jitter = [&](unsigned v) { return v + unsigned(random() % 9) - 4; };
+        p[offset("InterfaceEnables")] = 0xFF;
+        p[offset("InterfaceActive")] = 0x1F;
+        setW("ISWEASTEDDig", 0x4012);
+        setW("ISTEUDig", 0x0012);
+        p[offset("ISoftwareVersion")] = 20;
+        setW("ITelemEnables", 0xFFFF);
+        p[offset("ICodePageStatus")] = 0xE0;
+        p[offset("ICmdSeqRunning")] = 32;
+        setW("ISampleTime", unsigned(seconds = (seconds + 1) % 60));
+        setW("ICommandCount", 40);
+        for (auto m : {"ISTEUVCCA", "ISTEUVCC1", "ISWEASTEDVCCA", "ISWEASTEDVCC1"}) setW(m, jitter(2705));
+        for (auto m : {"ISTEU5VD", "ISTEU5VA", "ISWEASTED5VD", "ISWEASTE5VA", "ISWEANR5V"})
+            setW(m, jitter(4098));
+        for (auto m : {"ISTEU12V", "ISWEASTE12V"}) setW(m, jitter(3279));
+        for (auto m : {"ISTEUDACTemp", "ISWEAMCPTemp", "ISWEADACTemp"}) setW(m, jitter(1620));
+        for (auto m : {"ISTEUTemp", "ISTEDTemp"}) setW(m, jitter(2200));
+        setW("IMAGTemp", jitter(1200));
+        setW("ISTEUCur", jitter(1380));
+        setW("ISWEASTEDCur", jitter(1380));
+        setW("PSSD_STATUS", 0x8A10);
+        setW("PLVC_+5V", jitter(2048));
+        setW("PLVC_+12V", jitter(2048));
+        p[offset("PTAC0_TSP")] = std::uint8_t(jitter(100));
+    }
+    return packets;
+}
+
+void BM_ProcessUnitHousekeeping(benchmark::State& state) {
+    const std::filesystem::path dir = makeMission();
+    SilentDialogs dialogs;
+    ManualClock clock;
+    EmbeddedResourceSource resources;
+    Console console(ConsoleEnvironment{dialogs, clock, resources, dir.string(), true, 0});
+    if (console.start()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    console.config().graceCount = 0;
+    console.recording().switchSpacecraft(Spacecraft::A);
+    const auto packets = makePackets(console.databases());
+    ProcessingUnitPages& pages = console.housekeeping();
+    // Warm-up: every memo, field text and colour has been met once.
+    for (int round = 0; round < 4; ++round)
+        for (const auto& p : packets) pages.ProcessUnitHousekeeping(p.data());
+
+    const long long before = g_allocations.load();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        pages.ProcessUnitHousekeeping(packets[i].data());
+        i = (i + 1) % packets.size();
+    }
+    const long long allocations = g_allocations.load() - before;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_packet"] =
+        benchmark::Counter(double(allocations) / double(state.iterations()));
+    state.counters["packets_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ProcessUnitHousekeeping)->Unit(benchmark::kMicrosecond);
+
+} // namespace

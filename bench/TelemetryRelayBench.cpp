@@ -1,0 +1,214 @@
+// A measured run of the real programs: orvalet-mocsim sends frames as fast as the link takes them
+// to orvalet-headless, which receives, validates, counts, records and relays every frame to the
+// relay clients of this program. Reports frames per second and the console's CPU time per frame.
+//
+//   telemetry_relay_bench [FRAMES] [CLIENTS] [STALLED] [APIDS]
+//
+// APIDS (comma-separated) are the packets sent; the default 600,601,770 are counted and
+// recorded but decoded by no page, so the run measures the road itself.
+//
+// STALLED of the clients connect but never read.
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <regex>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int freePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+int connectTo(int port) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+        close(s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int* stdinFd, int* stdoutFd) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (stdinFd) *stdinFd = in[1];
+    else close(in[1]);
+    if (stdoutFd) *stdoutFd = out[0];
+    else close(out[0]);
+    return pid;
+}
+
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoul(field);
+        if (i == 15) stime = std::stoul(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+void say(int fd, const std::string& line) {
+    std::string l = line + "\n";
+    if (write(fd, l.data(), l.size()) < 0) std::perror("write");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long frames = argc > 1 ? std::atol(argv[1]) : 300000;
+    int clients = argc > 2 ? std::atoi(argv[2]) : 20;
+    int stalled = argc > 3 ? std::atoi(argv[3]) : 0;
+    std::string apids = argc > 4 ? argv[4] : "600,601,770";
+    signal(SIGPIPE, SIG_IGN);
+
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("orvalet-bench-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(ORVALET_MISSION_DIR, dir, fs::copy_options::recursive);
+
+    int simOut = -1;
+    pid_t sim = spawn({ORVALET_MOCSIM, "--mission", dir.string(), "--port", "0", "--rate", "0", "--frames",
+                       std::to_string(frames), "--apids", apids, "--quiet"},
+                      nullptr, &simOut);
+    std::string text;
+    std::smatch m;
+    char buf[4096];
+    while (!std::regex_search(text, m, std::regex("listening on [0-9.]+:([0-9]+)"))) {
+        ssize_t n = read(simOut, buf, sizeof buf);
+        if (n <= 0) return std::fprintf(stderr, "simulator did not start\n"), 1;
+        text.append(buf, std::size_t(n));
+    }
+    int simPort = std::stoi(m[1]);
+    int relayPort = freePort();
+    {
+        std::ifstream in(dir / "cfg/orvalet.cfg");
+        std::ostringstream out;
+        int line = 0;
+        for (std::string l; std::getline(in, l);) {
+            ++line;
+            if (line == 2) l = "MOC telemetry port = " + std::to_string(simPort);
+            if (line == 7) l = "Relay port = " + std::to_string(relayPort);
+            out << l << "\n";
+        }
+        std::ofstream(dir / "cfg/orvalet.cfg", std::ios::trunc) << out.str();
+    }
+
+    int consoleIn = -1;
+    pid_t console = spawn({ORVALET_HEADLESS, "--workdir", dir.string(), "--tick-ms", "100"}, &consoleIn, nullptr);
+    say(consoleIn, ":switch rec on");
+    say(consoleIn, ":switch tserv on");
+    std::vector<int> sockets;
+    for (int i = 0; i < clients; ++i) sockets.push_back(connectTo(relayPort));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    say(consoleIn, ":switch tlm on");
+
+    const long long expected = frames * 298LL;
+    std::vector<long long> got(std::size_t(clients), 0);
+    std::vector<pollfd> fds;
+    for (int i = stalled; i < clients; ++i) fds.push_back({sockets[std::size_t(i)], POLLIN, 0});
+    Clock::time_point first{}, last{};
+    double cpuFirst = 0;
+    bool started = false;
+    auto deadline = Clock::now() + std::chrono::seconds(120);
+    static char data[1 << 16];
+    while (Clock::now() < deadline) {
+        bool done = true;
+        for (int i = stalled; i < clients; ++i) done = done && got[std::size_t(i)] >= expected;
+        if (fds.empty()) {
+            // No reading client: the recording says when the console is through.
+            long long size = 0;
+            for (auto& e : fs::directory_iterator(dir / "log"))
+                if (e.path().extension() == ".tlm") size += std::int64_t(fs::file_size(e.path()));
+            if (!started && size > 0) {
+                started = true;
+                first = Clock::now();
+                cpuFirst = cpuSeconds(console);
+            }
+            if (size > 0) last = Clock::now();
+            done = size >= expected;
+            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (done) break;
+        if (fds.empty() || poll(fds.data(), fds.size(), 1000) <= 0) continue;
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (!(fds[k].revents & POLLIN)) continue;
+            ssize_t n = read(fds[k].fd, data, sizeof data);
+            if (n <= 0) continue;
+            if (!started) {
+                started = true;
+                first = Clock::now();
+                cpuFirst = cpuSeconds(console);
+            }
+            got[std::size_t(stalled) + k] += n;
+            last = Clock::now();
+        }
+    }
+    double cpu = cpuSeconds(console) - cpuFirst;
+    double seconds = std::chrono::duration<double>(last - first).count();
+    long long least = expected;
+    for (int i = stalled; i < clients; ++i) least = std::min(least, got[std::size_t(i)]);
+    say(consoleIn, ":quit");
+    int status = 0;
+    waitpid(console, &status, 0);
+    kill(sim, SIGTERM);
+    waitpid(sim, &status, 0);
+    long long recorded = 0;
+    for (auto& e : fs::directory_iterator(dir / "log"))
+        if (e.path().extension() == ".tlm") recorded += std::int64_t(fs::file_size(e.path()));
+    fs::remove_all(dir);
+
+    std::printf("frames %ld, relay clients %d (%d never reading)\n", frames, clients, stalled);
+    std::printf("every reading client got every frame: %s (least %lld of %lld bytes)\n",
+                least >= expected ? "yes" : "NO", least, expected);
+    std::printf("recorded: %lld bytes (%s)\n", recorded, recorded == expected ? "every frame" : "NOT every frame");
+    std::printf("throughput: %.0f frames/s over %.2f s\n", double(frames) / seconds, seconds);
+    std::printf("console CPU: %.2f s, %.2f us per frame\n", cpu, cpu / double(frames) * 1e6);
+    return least >= expected && recorded == expected ? 0 : 1;
+}

@@ -1,0 +1,178 @@
+#include "cmd/ArrHandler.h"
+
+#include "app/Console.h"
+
+namespace orv {
+
+namespace {
+
+const char* const kStatusTexts[] = {
+    "  0  Success",
+    "  1  Invalid Socket Control Header",
+    "  2  Packet size exceeds 1088 bytes",
+    "  3  Number of packets received does not match the number of packets specified in the MOC control header",
+    "  4  Heartbeat (NO OP)",
+    "  5  Command Message Format and version not supported by the MOC",
+    "  6  The amount of data available on the socket is more than the length of the message",
+    "  7  The amount of data available on the socket is less than the length of the message",
+    "  8  Invalid facility ID (Not VANTOR, QUELDAR,LUMVEX, or TRIDON)",
+    "  9  Invalid facility ID for the current socket port number",
+    " 10  Invalid spacecraft ID",
+    " 11  Command delivery enable time after timeout time",
+    " 12  Command delivery timeout time in the past",
+    " 13  End of MOC control header missing",
+    " 14  CCSDS telecommand packet APID invalid for the Facility ID",
+    " 15  Sum of CCSDS telecommand packet lengths inconsistent with length of message received",
+    " 16  Internal MOC processing error (e.g. could not save message to disk, socket read failure",
+    " 17  A packet is less than the minimum required length",
+    " 18  The packet data received is less than the number of bytes specified by the packet header",
+    " 19  MOC will not accept any more SCM's",
+    " 20  MOC not connected",
+    " 21  GSE is busy",
+    " 22  Checksum error",
+    " 23  Unknown error",
+    " 24  User cancelled Hazardous SCM",
+};
+
+} // namespace
+
+std::string_view ArrHandler::ArrStatusText(int code) {
+    if (code >= 104 && code <= 108) code -= 84;
+    else if (code < 0 || code > 19) code = 23;
+    return kStatusTexts[code];
+}
+
+int ArrHandler::statusOf(const std::uint8_t* arr) {
+    int v = 0;
+    for (int i = 27; i < 30; ++i) {
+        if (arr[i] < '0' || arr[i] > '9') break;
+        v = v * 10 + (arr[i] - '0');
+    }
+    return v;
+}
+
+std::string ArrHandler::arrLine(const std::uint8_t* arr, bool success) {
+    std::string line;
+    for (int i = 0; i < 62; ++i) {
+        if (arr[i] == 0) return line + "\r";
+        line.push_back(static_cast<char>(arr[i]));
+    }
+    if (!success) line.push_back('^');
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 62; i < 69; ++i) {
+        line.push_back(digits[arr[i] >> 4]);
+        line.push_back(digits[arr[i] & 15]);
+    }
+    return line + "\r";
+}
+
+void ArrHandler::dataReady(CommandLinkPort& link) {
+    bool first = true;
+    for (;;) {
+        int n = link.read(m_buffer.data() + m_have, kArrSize - m_have);
+        if (n < 0 || (n == 0 && first)) {
+            m_console.LogEvent("TCP Server ARR read error!", colors::Yellow);
+            return;
+        }
+        if (n == 0) return;
+        first = false;
+        m_have += std::size_t(n);
+        if (m_have < kArrSize) continue; // the rest of this reply is still on its way
+        m_have = 0;
+        interpret(m_buffer.data());
+    }
+}
+
+void ArrHandler::show(const std::string& line) {
+    int view = m_console.panel(ui::PanelId::ARR_VIEW);
+    if (view > 0) {
+        UserInterface& ui = m_console.ui();
+        std::string_view shown(line);
+        if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+        ui.InsertTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, -1, shown);
+        if (ui.GetNumTextBoxLines(view, ui::ARR_VIEW::ARR_TEXT) > kViewLineLimit)
+            for (int i = 0; i < kViewLinesTrimmed; ++i) ui.DeleteTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, 0);
+    }
+    RecordingFiles& files = m_console.recording();
+    RecordingFile& file = files.arrFile();
+    if (file.isOpen() && (!file.write(line) || !file.flush()) && file.takeFailure())
+        m_console.LogEvent("Writing " + files.arrFileName() + " failed: ARRs are not being recorded", colors::Red);
+}
+
+void ArrHandler::interpret(const std::uint8_t* arr) {
+    int status = statusOf(arr);
+    if (status == 4) {
+        int cmd = m_console.panel(ui::PanelId::CMDPANEL);
+        if (cmd > 0) {
+            UserInterface& ui = m_console.ui();
+            ui.SetCtrlVal(cmd, ui::CMDPANEL::HEARTBEAT, ui.GetCtrlNumber(cmd, ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
+        }
+        return;
+    }
+    if (status == 0) {
+        m_lastStatus = 0;
+        m_state = Success;
+        if (forwardSuccess) forwardSuccess(arr);
+    } else {
+        m_lastStatus = status;
+        m_state = Error;
+    }
+    show(arrLine(arr, status == 0));
+}
+
+void ArrHandler::messageSent() {
+    m_state = Waiting;
+    m_counter = 0;
+}
+
+std::optional<int> ArrHandler::waitDuty() {
+    ModalDialogs& dialogs = m_console.dialogs();
+    int timeout = m_console.config().arrTimeout;
+    switch (m_state) {
+    case Waiting:
+        if (m_counter < timeout) {
+            ++m_counter;
+            if (m_counter != timeout) return 0;
+        }
+        m_counter = 0;
+        if (dialogs.ConfirmPopup("No ARR Received!", "Wait for ARR again?")) return -1;
+        if (dialogs.ConfirmPopup("No ARR Received!", "Attempt to resend?")) resend();
+        else giveUp();
+        return std::nullopt;
+    case Success:
+        m_state = Idle;
+        m_counter = 0;
+        m_console.encoder().counters().clearIncrements();
+        return std::nullopt;
+    case Error: {
+        m_counter = 0;
+        std::string text(ArrStatusText(m_lastStatus));
+        m_console.LogEvent("ARR Verify Error = " + text, colors::Red);
+        if (dialogs.ConfirmPopup(text, "Attempt to resend?")) resend();
+        else giveUp();
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+void ArrHandler::resend() {
+    CommandLinkPort& link = m_console.commandLink();
+    link.disconnect();
+    int status = m_console.panel(ui::PanelId::STATUS);
+    if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
+    if (!link.reconnect()) return; // the question comes again
+    if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
+    const auto& message = m_console.scmAssembler().LastMessage();
+    link.write(message.data(), message.size(), kWriteTimeoutMs);
+    m_console.LogEvent(m_console.scmAssembler().lastMessageText(), colors::Green);
+    messageSent();
+}
+
+void ArrHandler::giveUp() {
+    m_console.commandLink().disconnect();
+    m_state = Idle;
+    m_console.verification().RemoveLastMessage();
+}
+
+} // namespace orv

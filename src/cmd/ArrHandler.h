@@ -1,0 +1,72 @@
+#pragma once
+// The MOC's replies on the command link: each 69-byte ARR is assembled across reads, shown in
+// the ARR view, recorded, and drives the ARR wait state that holds commanding until the reply to
+// the SCM just sent is in; the supervisor's wait duty asks the operator about missing and
+// negative replies.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+class Console;
+class CommandLinkPort;
+
+class ArrHandler {
+public:
+    static constexpr std::size_t kArrSize = 69;
+    static constexpr int kViewLineLimit = 1000;
+    static constexpr int kViewLinesTrimmed = 100;
+    static constexpr int kWriteTimeoutMs = 5000;
+
+    enum State { Idle = 0, Waiting = 1, Success = 2, Error = 3 };
+
+    explicit ArrHandler(Console& console) : m_console(console) {}
+
+    // Data ready on the command link: reads what has arrived and interprets every complete reply.
+    void dataReady(CommandLinkPort& link);
+    // One whole reply.
+    void interpret(const std::uint8_t* arr);
+
+    // The supervisor's ARR wait duty: nullopt lets the tick go on; otherwise the tick ends with
+    // that result.
+    std::optional<int> waitDuty();
+
+    // An SCM was written: a new wait begins.
+    void messageSent();
+    int state() const { return m_state; }
+    void setState(int state) { m_state = state; }
+    int counter() const { return m_counter; }
+    int lastStatus() const { return m_lastStatus; }
+    void setLastStatus(int status) { m_lastStatus = status; } // the partner path's GSE codes
+
+    // A partner GSE waiting for the reply to its SCM gets a success reply unchanged; returns
+    // whether it took it.
+    std::function<void(const std::uint8_t* arr)> forwardSuccess;
+
+    // The status text of a code: 104-108 show as 20-24, anything else unknown as 23.
+    static std::string_view ArrStatusText(int code);
+    // The line shown and recorded: bytes 0-61 as text (a zero byte ends the line there), then
+    // "^" for an error reply, then bytes 62-68 in hexadecimal, then a carriage return.
+    static std::string arrLine(const std::uint8_t* arr, bool success);
+    // The status digits at offset 27 as a decimal number.
+    static int statusOf(const std::uint8_t* arr);
+
+private:
+    void show(const std::string& line);
+    void resend();
+    void giveUp();
+
+    Console& m_console;
+    std::array<std::uint8_t, kArrSize> m_buffer{};
+    std::size_t m_have = 0;
+    int m_state = Idle;
+    int m_counter = 0;
+    int m_lastStatus = 0;
+};
+
+} // namespace orv

@@ -1,0 +1,177 @@
+#include "link/FrameReceiver.h"
+
+#include "app/Console.h"
+#include "link/TelemetryRelayServer.h"
+#include "rt/TcpClient.h"
+#include "tlm/TelemetryPackets.h"
+
+#include <QtCore/QTimer>
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+class TcpByteSource : public ByteSource {
+public:
+    explicit TcpByteSource(TcpClient& c) : m_c(c) {}
+    int read(char* buffer, int maxBytes) override { return m_c.read(buffer, maxBytes); }
+    std::int64_t available() const override { return m_c.bytesAvailable(); }
+
+private:
+    TcpClient& m_c;
+};
+
+constexpr int kDispatchApids[11] = {512, 513, 514, 576, 577, 787, 11, 12, 13, 28, 30};
+
+} // namespace
+
+FrameReceiver::FrameReceiver(Console& console) : m_console(console) {
+    for (std::size_t i = 0; i < m_dispatch.size(); ++i) m_dispatch[i].apid = kDispatchApids[i];
+}
+
+FrameReceiver::~FrameReceiver() = default;
+
+bool FrameReceiver::setDecoder(int apid, Decoder decoder) {
+    for (Dispatch& d : m_dispatch) {
+        if (d.apid != apid) continue;
+        d.decoder = std::move(decoder);
+        return true;
+    }
+    return false;
+}
+
+const char* FrameReceiver::spacecraftSuffix(int apid) {
+    switch (apid) {
+    case 11: return "_00B";
+    case 12: return "_00C";
+    case 13: return "_00D";
+    case 28: return "_01C";
+    case 30: return "_01E";
+    default: return "";
+    }
+}
+
+bool FrameReceiver::graceReached() const { return m_grace >= m_console.config().graceCount; }
+
+int FrameReceiver::dataReady(TcpClient& link) {
+    TcpByteSource source(link);
+    return dataReady(source);
+}
+
+int FrameReceiver::dataReady(ByteSource& source) {
+    int result = 0;
+    while (source.available() > 0) {
+        // The marker is judged on four bytes: a frame start that has not all of them yet waits
+        // for the rest, up to the read time-out.
+        if (m_assembled == 0 && source.available() < 4) {
+            armReadTimeout();
+            return result;
+        }
+        result = readOnce(source);
+    }
+    return result;
+}
+
+int FrameReceiver::readTimedOut(ByteSource& source) {
+    if (m_assembled != 0 || source.available() <= 0) return 0;
+    if (source.available() >= 4) return dataReady(source);
+    return readOnce(source);
+}
+
+void FrameReceiver::armReadTimeout() {
+    if (!m_readTimer) {
+        m_readTimer = std::make_unique<QTimer>();
+        m_readTimer->setSingleShot(true);
+        QObject::connect(m_readTimer.get(), &QTimer::timeout, [this] {
+            m_console.gate().whenOpen([this] {
+                TcpClient* link = m_console.links().telemetryClient();
+                if (!link) return;
+                TcpByteSource source(*link);
+                readTimedOut(source);
+            });
+        });
+    }
+    if (!m_readTimer->isActive()) m_readTimer->start(kReadTimeoutMs);
+}
+
+bool FrameReceiver::resync(int& n) {
+    for (int i = 0; i + 4 <= n; ++i) {
+        if (std::memcmp(&m_read[i], kMarker, 4) != 0) continue;
+        std::memmove(&m_read[0], &m_read[i], std::size_t(n - i));
+        n -= i;
+        return true;
+    }
+    n = 0;
+    return false;
+}
+
+int FrameReceiver::readOnce(ByteSource& source) {
+    if (m_readTimer) m_readTimer->stop();
+    std::uint8_t limit = m_console.config().graceCount;
+    if (m_grace < limit && limit < 255) ++m_grace;
+
+    if (m_expected == 0) m_expected = kFrameSize;
+    int n = source.read(reinterpret_cast<char*>(m_read.data()), m_expected);
+    m_lastRead = n;
+    if (n <= 0) {
+        m_console.LogEvent("TCP read error: " + std::to_string(n) + " bytes read", colors::Yellow);
+        return -1;
+    }
+    if (m_expected == kFrameSize && (n < 4 || std::memcmp(m_read.data(), kMarker, 4) != 0)) {
+        m_console.LogEvent("LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW", colors::Yellow);
+        if (!resync(n)) {
+            m_console.LogEvent("RE-SYNC WITH MOC FAILED RED", colors::Red);
+            return -1;
+        }
+        m_console.LogEvent("RE-SYNC OK YELLOW", colors::Yellow);
+    }
+    std::memcpy(&m_frame[std::size_t(m_assembled)], m_read.data(), std::size_t(n));
+    m_assembled += n;
+    if (m_assembled < kFrameSize) {
+        m_expected -= n;
+        return 0;
+    }
+    processFrame();
+    return 0;
+}
+
+void FrameReceiver::processFrame() {
+    Console& c = m_console;
+    const std::uint8_t* frame = m_frame.data();
+    ++m_frames;
+    c.supervisor().telemetryFrameArrived();
+    c.relay().relayFrame(frame, kFrameSize);
+
+    UserInterface& ui = c.ui();
+    int status = c.panel(ui::PanelId::STATUS);
+    ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, double(kFrameSize));
+
+    Spacecraft s = frame[6] == 0xEA ? Spacecraft::A : frame[6] == 0xEB ? Spacecraft::B : Spacecraft::None;
+    RecordingFiles& files = c.recording();
+    if (s != Spacecraft::None && s != files.spacecraft()) files.switchSpacecraft(s);
+    files.frameReceived();
+
+    TelemetryPackets& packets = c.packets();
+    int apid = packets.validate(frame);
+    if (apid >= 512) {
+        if (c.supervisor().idpuSilence() == Supervisor::kSilenceParked)
+            c.LogEvent("TELEMETRY RESUMED!", colors::Green);
+        c.supervisor().idpuPacketArrived();
+    }
+    int selector = int(ui.GetCtrlNumber(status, ui::STATUS::APID_SELECT));
+    if (selector == apid || selector == 4095) packets.showReceivedFrame(frame);
+    packets.countPacket(apid);
+    for (Dispatch& d : m_dispatch) {
+        if (d.apid != apid) continue;
+        if (d.decoder) d.decoder(packets.workingCopy());
+        break;
+    }
+    // The next frame starts from clean buffers.
+    m_read.fill(0);
+    m_frame.fill(0);
+    m_assembled = 0;
+    m_expected = 0;
+}
+
+} // namespace orv

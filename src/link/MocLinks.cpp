@@ -1,0 +1,272 @@
+#include "link/MocLinks.h"
+
+#include "app/Console.h"
+#include "link/FrameReceiver.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace orv {
+
+namespace {
+bool containsExit(std::string_view answer) {
+    std::string lower(answer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("exit") != std::string::npos;
+}
+} // namespace
+
+void MocLinks::registerCallbacks() {
+    CallbackRegistry& r = m_console.callbacks();
+    r.addControlCallback("TCP_SWITCH", [this](const UiEvent& e) { return TCP_SWITCH(e); });
+    r.addControlCallback("MocsetFile", [this](const UiEvent& e) { return MocsetFile(e); });
+}
+
+void MocLinks::init() {
+    if (m_initialised) return;
+    m_initialised = true;
+    const Configuration& c = m_console.config();
+    m_telemetryHost = c.telemetryHost;
+    m_commandHost = c.commandHost;
+    m_telemetryPortConfigured = m_telemetryPort = c.telemetryPort;
+    m_commandPortConfigured = m_commandPort = c.commandPort;
+}
+
+const std::string& MocLinks::telemetryHost() const {
+    return m_initialised ? m_telemetryHost : m_console.config().telemetryHost;
+}
+
+const std::string& MocLinks::commandHost() const {
+    return m_initialised ? m_commandHost : m_console.config().commandHost;
+}
+
+void MocLinks::setTelemetryServer(const std::string& host, int port) {
+    init();
+    m_telemetryHost = host.substr(0, 255);
+    m_telemetryPortConfigured = port;
+    m_telemetryAsked = false;
+}
+
+void MocLinks::setStatus(int control, bool on) {
+    int status = m_console.panel(ui::PanelId::STATUS);
+    if (status > 0) m_console.ui().SetCtrlVal(status, control, on ? 1.0 : 0.0);
+}
+
+void MocLinks::retire(std::unique_ptr<TcpClient>& link) {
+    if (!link) return;
+    ++m_generation[&link == &m_telemetry ? Telemetry : Command];
+    link->disconnect();
+    m_closed.push_back(std::move(link));
+}
+
+bool MocLinks::connect(Link link) {
+    UserInterface& ui = m_console.ui();
+    ui.SetWaitCursor(true);
+    int error = NoError;
+    std::unique_ptr<TcpClient>& slot = link == Telemetry ? m_telemetry : m_command;
+    retire(slot);
+    unsigned generation = ++m_generation[link];
+    auto callback = [this, link, generation](TcpEvent e, int err) {
+        if (generation != m_generation[link]) return;
+        if (link == Telemetry) telemetryEvent(e, err);
+        else commandEvent(e, err);
+    };
+    std::unique_ptr<TcpClient> client =
+        link == Telemetry
+            ? TcpClient::connectTo(m_telemetryHost, m_telemetryPort, kConnectTimeoutMs,
+                                   m_console.gate(), callback, error)
+            : TcpClient::connectTo(m_commandHost, m_commandPort, kConnectTimeoutMs,
+                                   m_console.gate(), callback, error);
+    ui.SetWaitCursor(false);
+    if (!client) return false;
+    slot = std::move(client);
+    return true;
+}
+
+void MocLinks::startMocset() {
+    m_console.makeCommandLineActive(0);
+    m_console.ui().SetCtrlVal(m_console.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE,
+                              m_mocsetCommand);
+    m_console.clock().delay(1.0);
+    m_console.executeCommandLine(m_mocsetCommand);
+}
+
+std::string MocLinks::askHost(const std::string& remembered, bool& exit) {
+    std::string answer = m_console.dialogs().PromptPopup(
+        "Server Name?",
+        "Type the name or IP adress of the server.\n(Click OK for " + remembered + ")", 255);
+    exit = containsExit(answer);
+    return answer.empty() || exit ? remembered : answer;
+}
+
+void MocLinks::RequestConnect(int link) {
+    init();
+    releaseClosedLinks();
+    int rememberedTelemetryPort = m_telemetryPort != 0 ? m_telemetryPort : m_telemetryPortConfigured;
+    int rememberedCommandPort = m_commandPort != 0 ? m_commandPort : m_commandPortConfigured;
+    std::string rememberedTelemetryHost = m_telemetryHost;
+    std::string rememberedCommandHost = m_commandHost;
+    m_telemetryPort = m_telemetryPortConfigured;
+    m_commandPort = m_commandPortConfigured;
+
+    if (link == Telemetry && !m_telemetryAsked) {
+        m_telemetryAsked = true;
+        if (!connect(Telemetry)) {
+            // An automatic reconnection reports its own failure.
+            if (m_reconnectionState == 0)
+                m_console.LogEvent("TCP Client Telemetry port connection failed!", colors::Yellow);
+            return;
+        }
+        setStatus(ui::STATUS::TLM_LAMP, true);
+        m_console.makeCommandLineActive(0);
+        if (!m_mocsetSuppressed) startMocset();
+        m_reconnectionState = 0;
+        return;
+    }
+    if (link == Command && !m_commandAsked) {
+        m_commandAsked = true;
+        if (!connect(Command)) {
+            setStatus(ui::STATUS::CMD_SWITCH, false);
+            m_console.LogEvent("Command port connection failed!", colors::Yellow);
+            return;
+        }
+        setStatus(ui::STATUS::CMD_LAMP, true);
+        setStatus(ui::STATUS::CMD_SWITCH, true);
+        m_console.makeCommandLineActive(0);
+        return;
+    }
+
+    ModalDialogs& d = m_console.dialogs();
+    bool exit = false;
+    if (link == Telemetry) {
+        std::string host = askHost(rememberedTelemetryHost, exit);
+        if (exit) {
+            setStatus(ui::STATUS::TLM_LAMP, false);
+            return;
+        }
+        m_telemetryHost = host;
+        std::string port = d.PromptPopup(
+            "Telemetry Port Number?",
+            "Type the port number for telemetry.\n(Click OK for " +
+                std::to_string(rememberedTelemetryPort) + ")",
+            31);
+        m_telemetryPort = port.empty() ? rememberedTelemetryPort : int(decimalValue(port));
+        if (!connect(Telemetry)) {
+            setStatus(ui::STATUS::TLM_SWITCH, false);
+            m_console.LogEvent("Telemetry port connection failed!", colors::Yellow);
+            return;
+        }
+        setStatus(ui::STATUS::TLM_LAMP, true);
+        m_console.makeCommandLineActive(0);
+        startMocset();
+        return;
+    }
+
+    std::string host = askHost(rememberedCommandHost, exit);
+    if (exit) {
+        setStatus(ui::STATUS::CMD_LAMP, false);
+        return;
+    }
+    m_commandHost = host;
+    std::string port = d.PromptPopup("Command Port Number?",
+                                     "Type the port number for commands.\n(Click OK for " +
+                                         std::to_string(rememberedCommandPort) + ")",
+                                     31);
+    m_commandPort = port.empty() ? rememberedCommandPort : int(decimalValue(port));
+    if (!connect(Command)) {
+        setStatus(ui::STATUS::CMD_SWITCH, false);
+        m_console.LogEvent("Command port connection failed!", colors::Yellow);
+        return;
+    }
+    setStatus(ui::STATUS::CMD_LAMP, true);
+    setStatus(ui::STATUS::CMD_SWITCH, true);
+    m_console.makeCommandLineActive(0);
+}
+
+void MocLinks::reconnectCommandLink() {
+    init();
+    if (!connect(Command)) {
+        m_console.LogEvent("Command port connection failed!", colors::Yellow);
+        return;
+    }
+    setStatus(ui::STATUS::CMD_LAMP, true);
+    setStatus(ui::STATUS::CMD_SWITCH, true);
+}
+
+void MocLinks::disconnectTelemetry() { retire(m_telemetry); }
+void MocLinks::disconnectCommand() { retire(m_command); }
+
+int MocLinks::TCP_SWITCH(const UiEvent& event) {
+    if (event.kind != EventKind::Commit) return 0;
+    UserInterface& ui = m_console.ui();
+    bool on = ui.GetCtrlNumber(event.panel, event.control) != 0;
+    if (event.control == ui::STATUS::CMD_SWITCH) {
+        if (on) {
+            RequestConnect(Command);
+        } else {
+            retire(m_command);
+            setStatus(ui::STATUS::CMD_LAMP, false);
+        }
+    } else if (event.control == ui::STATUS::TLM_SWITCH) {
+        if (on) {
+            RequestConnect(Telemetry);
+        } else {
+            m_console.supervisor().telemetrySwitchedOff();
+            m_reconnectionState = 0;
+            if (m_telemetry) {
+                retire(m_telemetry);
+                m_console.recording().forgetSpacecraft();
+            }
+            setStatus(ui::STATUS::TLM_LAMP, false);
+        }
+    }
+    m_console.makeCommandLineActive();
+    return 0;
+}
+
+int MocLinks::MocsetFile(const UiEvent& event) {
+    if (event.kind != EventKind::Commit) return 0;
+    FileSelection chosen =
+        m_console.dialogs().FileSelectPopup("cmd", "mocset*.*", "Select MOCSET command file");
+    if (chosen.status == FileSelection::Selected) {
+        m_mocsetCommand = ("START " + chosen.path).substr(0, kMocsetCommandMax);
+    } else if (chosen.status == FileSelection::Error) {
+        m_console.dialogs().MessagePopup("Error", "The file selection failed.");
+    }
+    m_console.makeCommandLineActive();
+    return 0;
+}
+
+void MocLinks::telemetryEvent(TcpEvent event, int error) {
+    if (!m_telemetry) return;
+    if (event == TcpEvent::DataReady) {
+        m_console.frames().dataReady(*m_telemetry);
+        return;
+    }
+    if (event != TcpEvent::Disconnected) return;
+    if (error >= -18 && error <= 0)
+        m_console.LogEvent("Server has closed TLM Port! " + std::string(tcpErrorText(error)),
+                           colors::Yellow);
+    // The supervisor reconnects at its next tick while the switch stays on.
+    m_reconnectionState = 1;
+    setStatus(ui::STATUS::TLM_LAMP, false);
+    retire(m_telemetry);
+}
+
+void MocLinks::commandEvent(TcpEvent event, int error) {
+    if (!m_command) return;
+    if (event == TcpEvent::DataReady) {
+        if (commandDataReady) commandDataReady(*m_command);
+        return;
+    }
+    if (event != TcpEvent::Disconnected) return;
+    if (error >= -18 && error <= 0)
+        m_console.LogEvent("Server has closed CMD Port! " + std::string(tcpErrorText(error)),
+                           colors::Yellow);
+    setStatus(ui::STATUS::CMD_LAMP, false);
+    setStatus(ui::STATUS::CMD_SWITCH, false);
+    retire(m_command);
+}
+
+} // namespace orv

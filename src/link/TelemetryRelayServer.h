@@ -1,0 +1,71 @@
+#pragma once
+// The telemetry relay server: up to 20 local clients, each sent every frame unchanged, shown on
+// the relay client panel; the short texts clients send back appear in the client notice. A
+// client whose output has not drained for the write time-out is dropped; nobody waits for it.
+
+#include "rt/TcpError.h"
+#include "rt/UiEvent.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class Console;
+class TcpServer;
+
+class TelemetryRelayServer {
+public:
+    static constexpr int kSlots = 20;
+    static constexpr int kWriteTimeoutMs = 5000;
+    static constexpr int kReadMax = 499;
+    static constexpr int kNameMax = 199;
+
+    explicit TelemetryRelayServer(Console& console);
+    ~TelemetryRelayServer();
+    void registerCallbacks();
+
+    int TCP_SERV(const UiEvent& event);
+    int Display_TServers(const UiEvent& event);
+    int DisconnectTServer(const UiEvent& event);
+    int DisconnectAll(const UiEvent& event);
+
+    // Sends a complete frame to every client, in slot order.
+    void relayFrame(const std::uint8_t* frame, int length);
+
+    bool listening() const;
+    int port() const; // the port listened on, 0 when off
+    int clientCount() const;
+    int slotHandle(int slot) const { return m_slots[std::size_t(slot)]; }
+
+private:
+    struct Row {
+        int lamp = -1, name = -1, disconnect = -1;
+    };
+    void findRows();
+    void serverEvent(int client, TcpEvent event, int error);
+    void clientConnected(int client);
+    void clientDisconnected(int client);
+    void clientData(int client);
+    void freeSlot(int slot, bool disconnect);
+    void showClientCount();
+    bool silenced(const std::string& name) const;
+    std::string peerName(int client) const;
+    std::string listenAddress() const;
+    void setServerLamp(bool on);
+
+    Console& m_console;
+    std::unique_ptr<TcpServer> m_server;
+    std::array<int, kSlots> m_slots;
+    std::array<std::string, kSlots> m_names;
+    std::array<Row, kSlots> m_rows;
+    bool m_rowsFound = false;
+    bool m_usedBefore = false;
+    int m_lastPort = 0;
+    std::array<char, kReadMax + 1> m_readBuffer{};
+};
+
+} // namespace orv

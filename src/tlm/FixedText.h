@@ -1,0 +1,73 @@
+#pragma once
+// Number texts of the telemetry pages without the C library's formatter, which dominated the
+// packet time: "%.2f" and "%u" with the same output, and a buffer that never allocates.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace orv {
+
+// A small fixed text buffer that is appended to.
+template <std::size_t N> class FixedText {
+  public:
+    FixedText() { m_text[0] = '\0'; }
+    void clear() { m_size = 0, m_text[0] = '\0'; }
+    FixedText& operator<<(std::string_view s) {
+        const std::size_t n = s.size() < N - 1 - m_size ? s.size() : N - 1 - m_size;
+        std::memcpy(m_text + m_size, s.data(), n);
+        m_size += n;
+        m_text[m_size] = '\0';
+        return *this;
+    }
+    std::string_view view() const { return std::string_view(m_text, m_size); }
+    const char* c_str() const { return m_text; }
+    std::size_t size() const { return m_size; }
+
+  private:
+    char m_text[N];
+    std::size_t m_size = 0;
+};
+
+// Writes x as "%.2f" would; returns the text's length.
+inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
+    const double scaled = x * 100.0;
+    const double fraction = scaled - std::floor(scaled);
+    // Near a tie the C library's exact rounding decides; elsewhere rounding the scaled value
+    // gives the same digits.
+    if (!std::isfinite(x) || std::fabs(x) >= 1e15 || std::fabs(fraction - 0.5) < 1e-6 || size < 24)
+        return std::size_t(std::snprintf(out, size, "%.2f", x));
+    long long n = std::llround(std::fabs(scaled));
+    char digits[24];
+    int d = 0;
+    do {
+        digits[d++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0 || d < 3);
+    std::size_t k = 0;
+    if (std::signbit(x)) out[k++] = '-';
+    for (int i = d - 1; i >= 2; --i) out[k++] = digits[i];
+    out[k++] = '.';
+    out[k++] = digits[1];
+    out[k++] = digits[0];
+    out[k] = '\0';
+    return k;
+}
+
+// Writes v in decimal; returns the text's length.
+inline std::size_t formatUnsigned(char* out, std::size_t size, unsigned long long v) {
+    char digits[24];
+    int d = 0;
+    do {
+        digits[d++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    std::size_t k = 0;
+    for (int i = d - 1; i >= 0 && k + 1 < size; --i) out[k++] = digits[i];
+    out[k] = '\0';
+    return k;
+}
+
+} // namespace orv

@@ -1,0 +1,151 @@
+#include "tlm/LimitChecker.h"
+
+#include "app/Console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <type_traits>
+
+namespace orv {
+
+namespace {
+
+struct Band {
+    int base;           // 0, 64, 128 or 192 in the state byte
+    Limit limit;        // which limit it passed
+    const char* label;  // as the message writes it
+    Rgb colour;
+};
+
+constexpr Band kRedLow{0, Limit::RedLow, " RL = ", colors::Red};
+constexpr Band kYellowLow{64, Limit::YellowLow, " YL = ", colors::Yellow};
+constexpr Band kYellowHigh{128, Limit::YellowHigh, " YH = ", colors::Yellow};
+constexpr Band kRedHigh{192, Limit::RedHigh, " RH = ", colors::Red};
+
+// The limit as the check compares it: single precision for the real form, an integer read the
+// C library's way for the integer form.
+template <typename T>
+bool limitOf(const TlmFieldView& v, Limit which, NumberCache& numbers, T& out) {
+    if (!v.limitApplies(which)) return false;
+    if constexpr (std::is_floating_point_v<T>)
+        out = T(numbers.atof(v.limitText(which)));
+    else
+        out = T(*v.limitInteger(which));
+    return true;
+}
+
+template <typename T> int formatNumber(char* out, std::size_t size, T value) {
+    if constexpr (std::is_floating_point_v<T>)
+        return std::snprintf(out, size, "%.2f", double(value));
+    else
+        return std::snprintf(out, size, "%lld", static_cast<long long>(value));
+}
+
+} // namespace
+
+bool LimitChecker::graceReached() const { return m_console.frames().graceReached(); }
+
+int LimitChecker::persistence() const {
+    return std::min<int>(m_console.config().persistence, kMaxPersistence);
+}
+
+Spacecraft LimitChecker::spacecraft() const { return m_console.recording().spacecraft(); }
+
+void LimitChecker::setBack(int panel, int control, Rgb colour) {
+    m_console.ui().SetCtrlAttribute(panel, control, CtrlAttr::BackColor, int(colour));
+}
+
+template <typename T> int LimitChecker::check(int panel, int control, T value) {
+    if (!graceReached()) return -1;
+    const TlmFieldView& view = m_console.databases().fieldView();
+
+    // The first band that applies, in this order; comparisons include equality.
+    const Band* band = nullptr;
+    T limit{};
+    T l{};
+    if (limitOf(view, Limit::RedLow, m_numbers, l) && value <= l) band = &kRedLow, limit = l;
+    else if (limitOf(view, Limit::YellowLow, m_numbers, l) && value <= l) band = &kYellowLow, limit = l;
+    else if (limitOf(view, Limit::RedHigh, m_numbers, l) && value >= l) band = &kRedHigh, limit = l;
+    else if (limitOf(view, Limit::YellowHigh, m_numbers, l) && value >= l) band = &kYellowHigh, limit = l;
+
+    const std::string& label = m_console.ui().control(panel, control).label;
+    std::uint8_t* state = m_console.databases().FindLimitState(label);
+    if (!band) {
+        setBack(panel, control, colors::White);
+        if (state) *state = 0;
+        return 0;
+    }
+    if (!state) {
+        // A field whose label names no row has no persistence state: it shows the band's
+        // colour at once and reports nothing.
+        setBack(panel, control, band->colour);
+        return 0;
+    }
+
+    const int b = band->base;
+    const int p = persistence();
+    if (*state < b || *state > b + 63) *state = std::uint8_t(b);
+    if (*state < b + p) {
+        ++*state;
+        return -1;
+    }
+    if (*state > b + p) {
+        setBack(panel, control, band->colour);
+        return 0;
+    }
+
+    ++*state;
+    setBack(panel, control, band->colour);
+    if (m_console.config().silencePartnerLimits != 0 && !label.empty() && label[0] == 'P')
+        return -1;
+
+    // The integer form writes its yellow-high message with no blank after the equals sign;
+    // operators' tools parse the log as it is.
+    const bool tight = !std::is_floating_point_v<T> && band == &kYellowHigh;
+    char valueText[48], limitText[48], message[kMessageChars];
+    formatNumber(valueText, sizeof valueText, value);
+    formatNumber(limitText, sizeof limitText, limit);
+    std::snprintf(message, sizeof message, "%.*s%s%s%s%s", int(label.size()), label.data(),
+                  tight ? " =" : " = ", valueText, band->label, limitText);
+    m_console.LogEvent(message, band->colour);
+    QueueAlertText(message);
+    return 0;
+}
+
+int LimitChecker::CheckLimitsReal(int panel, int control, float value) {
+    return check<float>(panel, control, value);
+}
+
+int LimitChecker::CheckLimitsInteger(int panel, int control, long long value) {
+    return check<long long>(panel, control, value);
+}
+
+void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
+    if (!graceReached()) return;
+    char message[kMessageChars];
+    std::snprintf(message, sizeof message, "%.*s NOT IN DATABASE", int(mnemonic.size()),
+                  mnemonic.data());
+    m_console.LogEvent(message, colors::Red);
+}
+
+void LimitChecker::ReportStatusAlarm(std::string_view label, char code, int panel, int control,
+                                     std::string_view valueText) {
+    if (code != 'R' && code != 'Y') return;
+    setBack(panel, control, code == 'R' ? colors::Red : colors::Yellow);
+    char message[kMessageChars];
+    std::snprintf(message, sizeof message, "%.*s %.*s %s", int(label.size()), label.data(),
+                  int(valueText.size()), valueText.data(), code == 'R' ? "RED" : "YEL");
+    m_console.LogEvent(message, code == 'R' ? colors::Red : colors::Yellow);
+    QueueAlertText(message);
+}
+
+void LimitChecker::ColourStatusField(char code, int panel, int control) {
+    if (code == 'R') setBack(panel, control, colors::Red);
+    else if (code == 'Y') setBack(panel, control, colors::Yellow);
+}
+
+void LimitChecker::QueueAlertText(std::string_view text) {
+    m_alerts.QueueAlertText(text, spacecraft());
+}
+
+} // namespace orv

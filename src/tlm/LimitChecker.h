@@ -1,0 +1,63 @@
+#pragma once
+// The shared rules of every housekeeping page: a displayed value checked against the four limits
+// of its database row with a persistence count and one report per excursion, the report of a
+// point missing from the database, the colouring and reporting of status-bit codes, and the
+// e-mail filter of the alert texts.
+
+#include "app/Spacecraft.h"
+#include "rt/Color.h"
+#include "tlm/AlertQueue.h"
+#include "tlm/NumberCache.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace orv {
+
+class Console;
+
+class LimitChecker {
+  public:
+    // A persistence count above this is taken as this, so that P + 1 fits in a band's 64 values.
+    static constexpr int kMaxPersistence = 60;
+    // Messages are built in a fixed area; longer ones are cut.
+    static constexpr std::size_t kMessageChars = 160;
+
+    explicit LimitChecker(Console& console) : m_console(console) {}
+
+    // Check one displayed value against the limits of the row looked up last (the caller looks
+    // the point up right before). 0: coloured or within limits; -1: silent (grace period, still
+    // counting, or a suppressed partner message).
+    int CheckLimitsReal(int panel, int control, float value);
+    int CheckLimitsInteger(int panel, int control, long long value);
+    // Once the grace count is reached: "<mnemonic> NOT IN DATABASE" in red, on every call.
+    void ReportMissingPoint(std::string_view mnemonic);
+    // Code 'R' or 'Y': colours the field, logs "<label> <value text> RED|YEL" in that colour and
+    // offers it to the e-mail body. Other codes do nothing.
+    void ReportStatusAlarm(std::string_view label, char code, int panel, int control,
+                           std::string_view valueText);
+    void ColourStatusField(char code, int panel, int control);
+    void QueueAlertText(std::string_view text);
+
+    // The numbers of database columns, converted once per distinct text.
+    NumberCache& numbers() { return m_numbers; }
+
+    AlertQueue& alerts() { return m_alerts; }
+    const AlertQueue& alerts() const { return m_alerts; }
+
+    // Limit checks, missing-point reports and status alarms stay silent until the start-up
+    // grace counter has reached the configured grace count.
+    bool graceReached() const;
+    int persistence() const;
+    Spacecraft spacecraft() const;
+
+  private:
+    template <typename T> int check(int panel, int control, T value);
+    void setBack(int panel, int control, Rgb colour);
+
+    Console& m_console;
+    AlertQueue m_alerts;
+    NumberCache m_numbers;
+};
+
+} // namespace orv

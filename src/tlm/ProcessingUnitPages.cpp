@@ -1,0 +1,577 @@
+#include "tlm/ProcessingUnitPages.h"
+
+#include "app/Console.h"
+#include "db/Conversions.h"
+#include "tlm/FixedText.h"
+#include "tlm/HousekeepingPacket.h"
+#include "tlm/LimitChecker.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace orv {
+
+using P = ui::PanelId;
+using F = ProcessingUnitPages::Field;
+
+enum class ProcessingUnitPages::Kind {
+    SupplyVoltage, // W, linear, "%.2f V"
+    Ysi,           // W, YsiTemperature, "%.2f C"
+    Rtd,           // W, RtdTemperature, "%.2f C"
+    SteuCurrent,   // W, SteuCurrent of the linear value, "%.2f MA"
+    SweaCurrent,   // W, SweaStedCurrent of the linear value, "%.2f MA"
+    MagHeater,     // W, linear, "%.2f" and the units
+    MagTemp,       // W, MagTemperature, "%.2f" and the units
+    Counter,       // B, decimal, integer check
+    Percentage,    // B, "%d %", integer check
+    BitRate,       // B, linear, "%.2f bps"
+    DoorTime,      // B, linear in single precision
+    PollTime,      // W, gain only
+    TimeJitter,    // B through the count-decompression table
+    Version,       // B, decimal, no check
+    ModeId,        // B, decimal, no check; white or stale by the new-software gate
+    PartnerW,      // partner analog of W, B or W10 with the spacecraft's coefficients
+    PartnerB,
+    PartnerW10,
+    PartnerZero,   // partner analog of B whose offset alone reads 0.00
+    PartnerCount,  // B, linear with columns 5 and 6, no decimals
+};
+
+namespace {
+
+F at(const Console& c, P panel, int control) { return F{c.panel(panel), control}; }
+
+} // namespace
+
+ProcessingUnitPages::ProcessingUnitPages(Console& console, LimitChecker& limits)
+    : m_console(console), m_limits(limits) {}
+
+// ---- shared steps -------------------------------------------------------------------------
+
+bool ProcessingUnitPages::lookup(std::string_view mnemonic, bool reportMissing) {
+    if (m_console.databases().LookupTlmPoint(mnemonic) >= 0) {
+        m_lastLookup = mnemonic;
+        return true;
+    }
+    m_lastLookup = {};
+    if (reportMissing) m_limits.ReportMissingPoint(mnemonic);
+    return false;
+}
+
+const TlmFieldView& ProcessingUnitPages::view() const { return m_console.databases().fieldView(); }
+
+void ProcessingUnitPages::show(Field f, double number, std::string_view text) {
+    if (f.panel <= 0 || f.control < 0) return;
+    UserInterface& ui = m_console.ui();
+    if (ui.control(f.panel, f.control).kind == ControlKind::Numeric)
+        ui.SetCtrlVal(f.panel, f.control, number);
+    else
+        ui.SetCtrlVal(f.panel, f.control, text);
+}
+
+void ProcessingUnitPages::setBack(Field f, Rgb colour) {
+    if (f.panel <= 0 || f.control < 0) return;
+    m_console.ui().SetCtrlAttribute(f.panel, f.control, CtrlAttr::BackColor, int(colour));
+}
+
+Rgb ProcessingUnitPages::backOf(Field f) const {
+    if (f.panel <= 0 || f.control < 0) return colors::White;
+    return m_console.ui().control(f.panel, f.control).backColor;
+}
+
+void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text) {
+    Databases& db = m_console.databases();
+    // A value that did not change is not searched for again: the row just looked up holds it.
+    if (mnemonic == m_lastLookup && db.lastLookupRow() >= 0) {
+        const std::string_view held = db.telemetryRows().entry(db.lastLookupRow()).value();
+        if (held == text.substr(0, TlmDbEntry::kValueChars)) return;
+    }
+    db.StoreCurrentValue(mnemonic, text);
+}
+
+// A point shown in several fields is checked once per packet, so that its persistence counts
+// packets; the other fields take the colour of the first.
+void ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool integer, double value) {
+    if (fields.n == 0) return;
+    if (!gateOpen) {
+        for (int i = 0; i < fields.n; ++i)
+            setBack(fields.f[i], colors::Stale);
+        return;
+    }
+    const Field first = fields.f[0];
+    if (first.panel > 0 && first.control >= 0) {
+        if (integer)
+            m_limits.CheckLimitsInteger(first.panel, first.control, (long long)value);
+        else
+            m_limits.CheckLimitsReal(first.panel, first.control, float(value));
+    }
+    const Rgb colour = backOf(first);
+    for (int i = 1; i < fields.n; ++i)
+        setBack(fields.f[i], colour);
+}
+
+void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, Kind kind,
+                                   Fields fields, bool gateOpen, bool reportMissing) {
+    if (!lookup(mnemonic, reportMissing)) return;
+    const TlmFieldView& v = view();
+    const int o = v.byteOffset();
+    Databases& db = m_console.databases();
+    NumberCache& numbers = m_limits.numbers();
+    const double gain = numbers.atof(v.column(5));
+    const double offset = numbers.atof(v.column(6));
+    double value = 0;
+    bool integer = false;
+    bool check = true;
+    enum class Style { Fixed2, Unsigned, General, Whole } style = Style::Fixed2;
+    std::string_view suffix;     // after the number: units
+    std::string_view separator;  // between the number and column 7
+    std::string_view units;
+    switch (kind) {
+    case Kind::SupplyVoltage:
+        value = LinearValue(p.W(o), gain, offset);
+        suffix = " V";
+        break;
+    case Kind::Ysi:
+        value = db.YsiTemperature(long(p.W(o)));
+        suffix = " C";
+        break;
+    case Kind::Rtd:
+        value = db.RtdTemperature(long(p.W(o)));
+        suffix = " C";
+        break;
+    case Kind::SteuCurrent:
+        value = db.SteuCurrent(float(LinearValue(p.W(o), gain, offset)));
+        suffix = " MA";
+        break;
+    case Kind::SweaCurrent:
+        value = db.SweaStedCurrent(float(LinearValue(p.W(o), gain, offset)));
+        suffix = " MA";
+        break;
+    case Kind::MagHeater:
+        value = LinearValue(p.W(o), gain, offset);
+        units = v.units();
+        break;
+    case Kind::MagTemp:
+        value = db.MagTemperature(long(p.W(o)));
+        units = v.units();
+        break;
+    case Kind::Counter:
+    case Kind::Version:
+    case Kind::ModeId:
+        value = p.B(o);
+        integer = true;
+        style = Style::Unsigned;
+        check = kind == Kind::Counter;
+        break;
+    case Kind::Percentage:
+        value = p.B(o);
+        integer = true;
+        style = Style::Unsigned;
+        suffix = " %";
+        break;
+    case Kind::BitRate:
+        value = LinearValue(p.B(o), gain, offset);
+        suffix = " bps";
+        break;
+    case Kind::DoorTime:
+        value = float(float(gain) * float(p.B(o)) + float(offset));
+        break;
+    case Kind::PollTime:
+        value = gain * p.W(o);
+        style = Style::General;
+        break;
+    case Kind::TimeJitter:
+        value = m_console.countDecompression()[p.B(o)] * 0.0000152587;
+        style = Style::General;
+        break;
+    case Kind::PartnerW:
+    case Kind::PartnerB:
+    case Kind::PartnerW10:
+    case Kind::PartnerZero: {
+        const Spacecraft sc = m_limits.spacecraft();
+        if (sc == Spacecraft::None) {
+            // No coefficients are chosen before a frame has named the spacecraft.
+            for (int i = 0; i < fields.n; ++i)
+                show(fields.f[i], 0, "----");
+            return;
+        }
+        const unsigned raw = kind == Kind::PartnerW     ? p.W(o)
+                             : kind == Kind::PartnerW10 ? p.W10(o)
+                                                        : p.B(o);
+        const bool b = sc == Spacecraft::B;
+        const double offsetB = numbers.atof(v.column(15));
+        value = b ? LinearValue(raw, numbers.atof(v.column(14)), offsetB)
+                  : LinearValue(raw, gain, offset);
+        // The zero rule: a reading of the offset alone, of either spacecraft, shows 0.00.
+        if (kind == Kind::PartnerZero && (value == offset || value == offsetB)) value = 0;
+        separator = " ";
+        units = v.units();
+        break;
+    }
+    case Kind::PartnerCount:
+        value = LinearValue(p.B(o), gain, offset);
+        style = Style::Whole;
+        separator = " ";
+        units = v.units();
+        break;
+    }
+    char stored[40];
+    switch (style) {
+    case Style::Fixed2: formatFixed2(stored, sizeof stored, value); break;
+    case Style::Unsigned: formatUnsigned(stored, sizeof stored, (unsigned long long)value); break;
+    case Style::General: std::snprintf(stored, sizeof stored, "%g", value); break;
+    case Style::Whole:
+        if (value == std::floor(value) && std::fabs(value) < 1e15) {
+            char* out = stored;
+            if (std::signbit(value)) *out++ = '-';
+            formatUnsigned(out, sizeof stored - 1, (unsigned long long)std::fabs(value));
+        } else {
+            std::snprintf(stored, sizeof stored, "%.0f", value);
+        }
+        break;
+    }
+    FixedText<80> text;
+    text << stored << suffix << separator << units;
+    store(mnemonic, stored);
+    for (int i = 0; i < fields.n; ++i)
+        show(fields.f[i], value, text.view());
+    if (kind == Kind::ModeId) {
+        for (int i = 0; i < fields.n; ++i)
+            setBack(fields.f[i], gateOpen ? colors::White : colors::Stale);
+        return;
+    }
+    if (!check) {
+        for (int i = 0; i < fields.n; ++i)
+            setBack(fields.f[i], colors::White);
+        return;
+    }
+    checkOrStale(fields, gateOpen, integer, value);
+}
+
+// ---- the packet ---------------------------------------------------------------------------
+
+void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
+    if (!packet) return;
+    const Packet p(packet, kPacketBytes);
+    const Console& c = m_console;
+    auto one = [&](P panel, int control) { return Fields{{at(c, panel, control)}, 1}; };
+    auto two = [&](P p1, int c1, P p2, int c2) {
+        return Fields{{at(c, p1, c1), at(c, p2, c2)}, 2};
+    };
+    auto three = [&](P p1, int c1, P p2, int c2, P p3, int c3) {
+        return Fields{{at(c, p1, c1), at(c, p2, c2), at(c, p3, c3)}, 3};
+    };
+    namespace S = ui::IDPU_SUMMARY;
+    namespace STEU = ui::STEU;
+    namespace SWEA = ui::SWEA;
+    namespace T = ui::TEMPERATURES;
+
+    interfaceEnables(p);                       // 1
+    interfaceActive(p);                        // 2
+    digitalStatus(p, true);                    // 3
+    digitalStatus(p, false);                   // 4
+    packetTime(p);                             // 5
+    sampleTime(p);                             // 6
+    softwareVersion(p);                        // 7
+    valueRow(p, "IHardwareVersion", Kind::Version, one(P::IDPU_SUMMARY, S::IHARDWAREVERSION), true);
+    valueRow(p, "IPollTimeMax", Kind::PollTime, one(P::IDPU_SUMMARY, S::IPOLLTIMEMAX), true);
+    valueRow(p, "IPollTimeAvg", Kind::PollTime, one(P::IDPU_SUMMARY, S::IPOLLTIMEAVG), true);
+    valueRow(p, "ITimeJitter", Kind::TimeJitter, one(P::IDPU_SUMMARY, S::ITIMEJITTER), true);
+    errorReport(p);                            // 11
+    commandCounters(p);                        // 12
+    valueRow(p, "IVANTOR_SSR", Kind::Percentage, one(P::IDPU_SUMMARY, S::IVANTOR_SSR), true);
+    valueRow(p, "IQUELDAR_SSR", Kind::Percentage, one(P::IDPU_SUMMARY, S::IQUELDAR_SSR), true);
+    spacecraftStatus(p);                       // 14
+    valueRow(p, "IBootSelect", Kind::Counter, one(P::IDPU_SUMMARY, S::IBOOTSELECT), true);
+    valueRow(p, "ICodePage", Kind::Counter, one(P::IDPU_SUMMARY, S::ICODEPAGE), true);
+    codePageStatus(p);                         // 16
+    sequenceRunning(p);                        // 17
+    sequenceMask(p);                           // 18
+    telemetryEnables(p);                       // 19
+    partnerTelemetryEnables(p);                // 20
+    valueRow(p, "IMaxVANTORQ", Kind::Counter, one(P::IDPU_SUMMARY, S::IMAXVANTORQ), true);
+    valueRow(p, "IMaxQUELDARQ", Kind::Counter, one(P::IDPU_SUMMARY, S::IMAXQUELDARQ), true);
+    valueRow(p, "IVANTORBitrate", Kind::BitRate, one(P::IDPU_SUMMARY, S::IVANTORBITRATE), true);
+    valueRow(p, "IQUELDARBitrate", Kind::BitRate, one(P::IDPU_SUMMARY, S::IQUELDARBITRATE), true);
+
+    const bool sw = m_newSoftware;
+    namespace B = ui::BURST;
+    namespace D = ui::DOOR;
+    valueRow(p, "IBurstModeID", Kind::Counter, one(P::BURST, B::IBURSTMODEID), sw);
+    valueRow(p, "IBurstCurCriteria", Kind::Counter, one(P::BURST, B::IBURSTCURCRITERIA), sw);
+    valueRow(p, "ISTEUDoorCount", Kind::Counter, one(P::DOOR, D::ISTEUDOORCOUNT), sw);
+    valueRow(p, "ISTEUDoorStart", Kind::DoorTime, one(P::DOOR, D::ISTEUDOORSTART), sw);
+    valueRow(p, "ISTEUDoorDone", Kind::DoorTime, one(P::DOOR, D::ISTEUDOORDONE), sw);
+    valueRow(p, "ISTEDDoorCount", Kind::Counter, one(P::DOOR, D::ISTEDDOORCOUNT), sw);
+    valueRow(p, "ISTEDDoorStart", Kind::DoorTime, one(P::DOOR, D::ISTEDDOORSTART), sw);
+    valueRow(p, "ISTEDDoorDone", Kind::DoorTime, one(P::DOOR, D::ISTEDDOORDONE), sw);
+    autoLut(p);                                // 28
+    valueRow(p, "ISTEModeID", Kind::ModeId, one(P::SWEA, SWEA::ISTEMODEID), sw, false);
+    valueRow(p, "ISWEAModeID", Kind::ModeId, one(P::SWEA, SWEA::ISWEAMODEID), sw, false);
+    valueRow(p, "IBurstSavePage", Kind::Counter, one(P::BURST, B::IBURSTSAVEPAGE), sw);
+    valueRow(p, "IBurstSendPage", Kind::Counter, one(P::BURST, B::IBURSTSENDPAGE), sw);
+    valueRow(p, "IBurstBestCriteria", Kind::Counter, one(P::BURST, B::IBURSTBESTCRITERIA), sw);
+    magHousekeeping(p);                        // 31
+
+    const bool steu = steuGate();
+    const bool swea = sweaGate();
+    valueRow(p, "IMAGHeater", Kind::MagHeater,
+             two(P::STEU, STEU::IMAGHEATER, P::MAG, ui::MAG::IMAGHEATER), steu);
+    valueRow(p, "IMAGTemp", Kind::MagTemp,
+             three(P::STEU, STEU::IMAGTEMP, P::MAG, ui::MAG::IMAGTEMP, P::TEMPERATURES, T::IMAGTEMP),
+             steu);
+    valueRow(p, "ISTEUTemp", Kind::Rtd, two(P::STEU, STEU::ISTEUTEMP, P::TEMPERATURES, T::ISTEUTEMP),
+             steu);
+    valueRow(p, "ISTEUDACTemp", Kind::Ysi,
+             two(P::STEU, STEU::ISTEUDACTEMP, P::TEMPERATURES, T::ISTEUDACTEMP), steu);
+    valueRow(p, "ISTEUVCCA", Kind::SupplyVoltage, one(P::STEU, STEU::ISTEUVCCA), steu);
+    valueRow(p, "ISTEU5VD", Kind::SupplyVoltage, one(P::STEU, STEU::ISTEU5VD), steu);
+    valueRow(p, "ISTEUVCC1", Kind::SupplyVoltage, one(P::STEU, STEU::ISTEUVCC1), steu);
+    valueRow(p, "ISTEU5VA", Kind::SupplyVoltage, one(P::STEU, STEU::ISTEU5VA), steu);
+    valueRow(p, "ISTEU12V", Kind::SupplyVoltage, one(P::STEU, STEU::ISTEU12V), steu);
+
+    // The plate and analyzer high voltages are judged only while their enable bits are set.
+    auto indicator = [&](int control) {
+        const int panel = c.panel(P::SWEA_STATUS);
+        return panel > 0 && m_console.ui().GetCtrlNumber(panel, control) == 1.0;
+    };
+    valueRow(p, "ISWEAMCP", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEAMCP),
+             swea && indicator(ui::SWEA_STATUS::MCPHVENB));
+    valueRow(p, "ISWEANR5V", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEANR5V),
+             swea && indicator(ui::SWEA_STATUS::NRHVENB));
+    valueRow(p, "ISWEAAnal", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEAANAL), swea);
+    valueRow(p, "ISWEADefl1", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEADEFL1), swea);
+    valueRow(p, "ISWEADefl2", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEADEFL2), swea);
+    valueRow(p, "ISWEAV0", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEAV0), swea);
+    valueRow(p, "ISWEAGND", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEAGND), swea);
+    valueRow(p, "ISWEAMCPTemp", Kind::Ysi,
+             two(P::SWEA, SWEA::ISWEAMCPTEMP, P::TEMPERATURES, T::ISWEAMCPTEMP), swea);
+    valueRow(p, "ISTEDTemp", Kind::Rtd, two(P::SWEA, SWEA::ISTEDTEMP, P::TEMPERATURES, T::ISTEDTEMP),
+             swea);
+    valueRow(p, "ISWEADACTemp", Kind::Ysi,
+             two(P::SWEA, SWEA::ISWEADACTEMP, P::TEMPERATURES, T::ISWEADACTEMP), swea);
+    valueRow(p, "ISWEASTEDVCCA", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEASTEDVCCA), swea);
+    valueRow(p, "ISWEASTED5VD", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEASTED5VD), swea);
+    valueRow(p, "ISWEASTEDVCC1", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEASTEDVCC1), swea);
+    valueRow(p, "ISWEASTE5VA", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEASTE5VA), swea);
+    valueRow(p, "ISWEASTE12V", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEASTE12V), swea);
+    valueRow(p, "ISTEUCur", Kind::SteuCurrent, one(P::STEU, STEU::ISTEUCUR), steu);
+    valueRow(p, "ISWEASTEDCur", Kind::SweaCurrent, one(P::SWEA, SWEA::ISWEASTEDCUR), swea);
+
+    partnerRows(p);                            // 45-56
+}
+
+// ---- the partner unit ---------------------------------------------------------------------
+
+void ProcessingUnitPages::partnerRows(const Packet& p) {
+    namespace H = ui::PARTNER_HK;
+    namespace T = ui::TEMPERATURES;
+    const Console& c = m_console;
+    const bool gate = partnerInterfaceGate();
+    auto hk = [&](int control) { return Fields{{at(c, P::PARTNER_HK, control)}, 1}; };
+    auto hkT = [&](int control, int temp) {
+        return Fields{{at(c, P::PARTNER_HK, control), at(c, P::TEMPERATURES, temp)}, 2};
+    };
+    struct Point {
+        const char* mnemonic;
+        int control;
+    };
+    static constexpr Point kAnalogW[] = {
+        {"PLVC_-12V", H::PLVC_M12V},          {"PLVC_-5V", H::PLVC_M5V},
+        {"PESA_VM_POS", H::PESA_VM_POS},      {"PDFL_1_VM", H::PDFL_1_VM},
+        {"PDFL_1_TAP", H::PDFL_1_TAP},        {"PDFL_2_VM", H::PDFL_2_VM},
+        {"PDFL_2_TAP", H::PDFL_2_TAP},        {"PLVC_+2.5VB", H::PLVC_P2_5VB},
+        {"PPAC_CM_DC", H::PPAC_CM_DC},        {"PLVC_+12V", H::PLVC_P12V},
+        {"PLVC_+2.5VA", H::PLVC_P2_5VA},      {"PLVC_+5V", H::PLVC_P5V},
+        {"PADC_AVDD", H::PADC_AVDD},          {"PADC_DVDD", H::PADC_DVDD},
+        {"PPAC_VM", H::PPAC_VM},              {"PCAL_VREF", H::PCAL_VREF},
+        {"PPAC_CM_AC", H::PPAC_CM_AC},        {"PMCP_VM", H::PMCP_VM},
+        {"PMCP_CM_DC", H::PMCP_CM_DC},        {"PMCP_CM_AC", H::PMCP_CM_AC},
+        {"PSSD_CM_DC", H::PSSD_CM_DC},        {"PS_CH_VM", H::PS_CH_VM},
+        {"PS_CH_VM_TAP", H::PS_CH_VM_TAP},    {"PS_CH_CM_DC", H::PS_CH_CM_DC},
+        {"PESA_VM_NEG", H::PESA_VM_NEG},      {"PESA_CM_DC", H::PESA_CM_DC},
+        {"PDFL_1_CM_DC", H::PDFL_1_CM_DC},    {"PDFL_2_CM_DC", H::PDFL_2_CM_DC},
+        {"PLVC_+2.5VB_IMON", H::PLVC_P2_5VB_IMON}, {"PLVC_+12V_IMON", H::PLVC_P12V_IMON},
+        {"PLVC_-12V_IMON", H::PLVC_M12V_IMON}, {"PLVC_+5V_IMON", H::PLVC_P5V_IMON},
+        {"PLVC_-5V_IMON", H::PLVC_M5V_IMON},  {"PLVC_+2.5VA_IMON", H::PLVC_P2_5VA_IMON},
+        {"PSSD_VM", H::PSSD_VM},
+    };
+    for (const Point& pt : kAnalogW)
+        valueRow(p, pt.mnemonic, Kind::PartnerW, hk(pt.control), gate);
+
+    static constexpr Point kCounts[] = {{"PPLUG_ID", H::PPLUG_ID},
+                                        {"PADC_LU_FLAG", H::PADC_LU_FLAG},
+                                        {"PDAC_STATUS", H::PDAC_STATUS},
+                                        {"PADC_LU_CTR", H::PADC_LU_CTR}};
+    for (const Point& pt : kCounts)
+        valueRow(p, pt.mnemonic, Kind::PartnerCount, hk(pt.control), gate);
+
+    valueRow(p, "PRA_E0", Kind::PartnerB, hk(H::PRA_E0), gate);
+    valueRow(p, "PRA_E1", Kind::PartnerB, hk(H::PRA_E1), gate);
+    valueRow(p, "PTAC0_TSP", Kind::PartnerB, hkT(H::PTAC0_TSP, T::PTAC0_TSP), gate);
+    valueRow(p, "PTAC2_TSP", Kind::PartnerB, hkT(H::PTAC2_TSP, T::PTAC2_TSP), gate);
+    valueRow(p, "PSB0_TSP", Kind::PartnerZero, hk(H::PSB0_TSP), gate);
+    valueRow(p, "PSB1_TSP", Kind::PartnerZero, hk(H::PSB1_TSP), gate);
+    static constexpr Point kTemps[] = {
+        {"PTOF_HV0_TSP", H::PTOF_HV0_TSP}, {"PTOF_HV1_TSP", H::PTOF_HV1_TSP},
+        {"PS_C_0_TSP", H::PS_C_0_TSP},     {"PS_C_1_TSP", H::PS_C_1_TSP},
+        {"PLVC0_TSP", H::PLVC0_TSP},       {"PLVC1_TSP", H::PLVC1_TSP}};
+    static constexpr int kTempFields[] = {T::PTOF_HV0_TSP, T::PTOF_HV1_TSP, T::PS_C_0_TSP,
+                                          T::PS_C_1_TSP,   T::PLVC0_TSP,    T::PLVC1_TSP};
+    for (int i = 0; i < 6; ++i)
+        valueRow(p, kTemps[i].mnemonic, Kind::PartnerB, hkT(kTemps[i].control, kTempFields[i]), gate);
+
+    ssdStatus(p);                              // 51
+    valueRow(p, "PSSD_V_POS_ANALOG", Kind::PartnerW10, hk(H::PSSD_V_POS_ANALOG), gate);
+    valueRow(p, "PSSD_V_NEG_ANALOG", Kind::PartnerW10, hk(H::PSSD_V_NEG_ANALOG), gate);
+    valueRow(p, "PSSD_HV_BIAS", Kind::PartnerW10, hk(H::PSSD_HV_BIAS), gate);
+    const bool ssd = gate && m_ssdGate;
+    valueRow(p, "PSSD_TC0", Kind::PartnerW10, hkT(H::PSSD_TC0, T::PSSD_TC0), ssd);
+    valueRow(p, "PSSD_TC1", Kind::PartnerW10, hkT(H::PSSD_TC1, T::PSSD_TC1), ssd);
+    valueRow(p, "PSSD_TC2", Kind::PartnerW10, hkT(H::PSSD_TC2, T::PSSD_TC2), ssd);
+    valueRow(p, "PSSD_V_POS_DIG", Kind::PartnerW10, hk(H::PSSD_V_POS_DIG), gate);
+    valueRow(p, "BLK_ID", Kind::PartnerCount,
+             Fields{{at(c, P::PARTNER_HK, H::BLK_ID), at(c, P::PARTNER_HK, H::BLK_ID_2)}, 2}, gate);
+    valueRow(p, "PADC0_AGND", Kind::PartnerB, hk(H::PADC0_AGND), gate);
+    valueRow(p, "PADC1_AGND", Kind::PartnerB, hk(H::PADC1_AGND), gate);
+    valueRow(p, "PADC0_VREF", Kind::PartnerB, hk(H::PADC0_VREF), gate);
+    valueRow(p, "PADC1_VREF", Kind::PartnerB, hk(H::PADC1_VREF), gate);
+}
+
+void ProcessingUnitPages::ssdStatus(const Packet& p) {
+    m_ssdGate = false;
+    if (!lookup("PSSD_STATUS")) return;
+    const TlmFieldView& v = view();
+    const long value = long(LinearValue(p.W(v.byteOffset()), v.gain(), v.offset()));
+    char text[64], stored[24];
+    std::snprintf(text, sizeof text, "0x%04lX %.*s", (unsigned long)value & 0xFFFFFFFFul,
+                  int(v.units().size()), v.units().data());
+    std::snprintf(stored, sizeof stored, "%ld", value);
+    store("PSSD_STATUS", stored);
+    const F f = at(m_console, P::PARTNER_HK, ui::PARTNER_HK::PSSD_STATUS);
+    show(f, double(value), text);
+    m_ssdGate = value == 0x8A10;
+    checkOrStale(Fields{{f}, 1}, partnerInterfaceGate(), false, double(value));
+}
+
+// ---- special rows ---------------------------------------------------------------------------
+
+void ProcessingUnitPages::packetTime(const Packet& p) {
+    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    if (!lookup("UTCs")) return;
+    const long long seconds = (long long)p.T(view().byteOffset()) + m_console.config().timeOffset;
+    char text[96] = "";
+    char stored[32];
+    const std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    if (gmtime_r(&t, &tm))
+        std::snprintf(text, sizeof text, "%d %s %2d %02d:%02d:%02d", tm.tm_year + 1900,
+                      kMonths[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(stored, sizeof stored, "%llu", (unsigned long long)seconds);
+    store("UTCs", stored);
+    if (lookup("UTCf")) {
+        char fraction[32];
+        std::snprintf(fraction, sizeof fraction, "%.2f", view().gain() * p.W(view().byteOffset()));
+        store("UTCf", fraction);
+        // The point and the digits after it, at most seven characters.
+        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), "%.7s",
+                      fraction + 1);
+    }
+    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::UTCS);
+    show(f, 0, text);
+    setBack(f, colors::White);
+}
+
+void ProcessingUnitPages::sampleTime(const Packet& p) {
+    if (!lookup("ISampleTime")) return;
+    const unsigned v = p.W(view().byteOffset());
+    const int hh = int(v >> 12), mm = int((v >> 6) & 63), ss = int(v & 63);
+    char text[32], stored[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hh, mm, ss);
+    formatUnsigned(stored, sizeof stored, v);
+    store("ISampleTime", stored);
+    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISAMPLETIME);
+    show(f, v, text);
+    setBack(f, colors::White);
+    // Seconds going back mean a new minute began; the next packet's activity latches use it.
+    m_minuteFlag = ss < m_previousSeconds;
+    m_previousSeconds = ss;
+}
+
+void ProcessingUnitPages::softwareVersion(const Packet& p) {
+    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISOFTWAREVERSION);
+    if (!lookup("ISoftwareVersion")) return;
+    const unsigned version = p.B(view().byteOffset());
+    m_newSoftware = version > 19;
+    char text[16];
+    formatUnsigned(text, sizeof text, version);
+    store("ISoftwareVersion", text);
+    show(f, version, text);
+    checkOrStale(Fields{{f}, 1}, true, true, version);
+}
+
+void ProcessingUnitPages::sequenceRunning(const Packet& p) {
+    if (!lookup("ICmdSeqRunning")) return;
+    const unsigned n = p.B(view().byteOffset());
+    char stored[16];
+    formatUnsigned(stored, sizeof stored, n);
+    store("ICmdSeqRunning", stored);
+    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQRUNNING);
+    if (n == 32)
+        show(f, n, "No Command Sequence Running");
+    else if (n < 32)
+        show(f, n, m_console.databases().sequences().SequenceName(int(n)));
+    else
+        show(f, n, stored);
+    checkOrStale(Fields{{f}, 1}, m_newSoftware, true, n);
+}
+
+void ProcessingUnitPages::sequenceMask(const Packet& p) {
+    if (!lookup("ICmdSeqMask")) return;
+    const std::uint32_t m = p.L(view().byteOffset());
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(m));
+    store("ICmdSeqMask", text);
+    const Rgb colour = m_newSoftware ? colors::White : colors::Stale;
+    const F summary = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQMASK);
+    show(summary, m, text);
+    setBack(summary, colour);
+    static constexpr int kBits[32] = {ui::SEQ_MASK::MASK_BIT_31, ui::SEQ_MASK::MASK_BIT_30, ui::SEQ_MASK::MASK_BIT_29, ui::SEQ_MASK::MASK_BIT_28, ui::SEQ_MASK::MASK_BIT_27, ui::SEQ_MASK::MASK_BIT_26, ui::SEQ_MASK::MASK_BIT_25, ui::SEQ_MASK::MASK_BIT_24, ui::SEQ_MASK::MASK_BIT_23, ui::SEQ_MASK::MASK_BIT_22, ui::SEQ_MASK::MASK_BIT_21, ui::SEQ_MASK::MASK_BIT_20, ui::SEQ_MASK::MASK_BIT_19, ui::SEQ_MASK::MASK_BIT_18, ui::SEQ_MASK::MASK_BIT_17, ui::SEQ_MASK::MASK_BIT_16, ui::SEQ_MASK::MASK_BIT_15, ui::SEQ_MASK::MASK_BIT_14, ui::SEQ_MASK::MASK_BIT_13, ui::SEQ_MASK::MASK_BIT_12, ui::SEQ_MASK::MASK_BIT_11, ui::SEQ_MASK::MASK_BIT_10, ui::SEQ_MASK::MASK_BIT_9, ui::SEQ_MASK::MASK_BIT_8, ui::SEQ_MASK::MASK_BIT_7, ui::SEQ_MASK::MASK_BIT_6, ui::SEQ_MASK::MASK_BIT_5, ui::SEQ_MASK::MASK_BIT_4, ui::SEQ_MASK::MASK_BIT_3, ui::SEQ_MASK::MASK_BIT_2, ui::SEQ_MASK::MASK_BIT_1, ui::SEQ_MASK::MASK_BIT_0};
+    const int page = m_console.panel(P::SEQ_MASK);
+    for (int i = 0; i < 32; ++i) {
+        const unsigned bit = (m >> (31 - i)) & 1u;
+        show(F{page, kBits[i]}, bit, bit ? "1" : "0");
+        setBack(F{page, kBits[i]}, colour);
+    }
+}
+
+void ProcessingUnitPages::autoLut(const Packet& p) {
+    if (!lookup("IAutoLUT")) return;
+    const unsigned v = p.B(view().byteOffset());
+    char text[16], stored[16];
+    std::snprintf(text, sizeof text, "0x%04X", v);
+    formatUnsigned(stored, sizeof stored, v);
+    store("IAutoLUT", stored);
+    const Rgb colour = m_newSoftware ? colors::White : colors::Stale;
+    const F f = at(m_console, P::SWEA, ui::SWEA::IAUTOLUT);
+    show(f, v, text);
+    setBack(f, colour);
+    static constexpr int kBits[] = {ui::LUT::BIT_7, ui::LUT::BIT_6, ui::LUT::BIT_5, ui::LUT::BIT_4,
+                                    ui::LUT::BIT_3, ui::LUT::BIT_2, ui::LUT::BIT_1, ui::LUT::BIT_0};
+    const int page = m_console.panel(P::LUT);
+    for (int i = 0; i < 8; ++i) {
+        const unsigned bit = (v >> (7 - i)) & 1u;
+        show(F{page, kBits[i]}, bit, bit ? "1" : "0");
+        // The fourth indicator keeps its background.
+        if (i != 3) setBack(F{page, kBits[i]}, colour);
+    }
+}
+
+void ProcessingUnitPages::runCommandVerification() {
+    // Once per packet, after the partner command rows: the report against the packets sent.
+    m_console.verification().VerifyCommandCount(m_report);
+}
+
+} // namespace orv

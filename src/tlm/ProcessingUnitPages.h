@@ -1,0 +1,140 @@
+#pragma once
+// The processing unit's housekeeping packet (APID 512) and the pages it fills: about 150 points
+// decoded in a fixed order, each looked up, converted, shown, stored as the point's current value
+// and checked against its limits or judged by its status codes. On the way the packet decides
+// which units are active; those gates switch the checks of later points (and of the SEP page)
+// on and off.
+
+#include "db/StatusCodeSet.h"
+#include "rt/Color.h"
+#include "tlm/CommandReport.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace orv {
+
+class Console;
+class LimitChecker;
+class TlmFieldView;
+
+class ProcessingUnitPages {
+  public:
+    // The packet area of a telemetry frame; offsets beyond it read as 0.
+    static constexpr std::size_t kPacketBytes = 272;
+
+    ProcessingUnitPages(Console& console, LimitChecker& limits);
+
+    // One valid APID 512 packet, as the packet validation leaves it (byte-swapped if configured).
+    void ProcessUnitHousekeeping(const std::uint8_t* packet);
+    // Every value display of these pages takes the stale colour, until the next packet.
+    void markStale();
+
+    // Unit gates decided by the latest packets.
+    bool partnerInterfaceGate() const { return m_gateFlag[0]; }
+    bool sepInterfaceGate() const { return m_gateFlag[1]; }
+    bool sweaGate() const { return m_gateFlag[2] && m_sweaAfePower; }
+    bool steuGate() const { return m_gateFlag[3] && m_steuAfePower; }
+    bool magGate() const { return m_gateFlag[4]; }
+    bool newSoftwareGate() const { return m_newSoftware; }
+    bool ssdGate() const { return m_ssdGate; }
+    bool minuteFlag() const { return m_minuteFlag; }
+
+    // What the latest packet reported to command verification.
+    const CommandReport& commandReport() const { return m_report; }
+
+    struct Field {
+        int panel = 0;
+        int control = -1;
+    };
+
+  private:
+    class Packet;
+    enum class Kind;
+    struct Fields {
+        std::array<Field, 3> f{};
+        int n = 0;
+    };
+
+    // Shared steps of the row procedure.
+    bool lookup(std::string_view mnemonic, bool reportMissing = true);
+    const TlmFieldView& view() const;
+    void show(Field f, double number, std::string_view text);
+    void setBack(Field f, Rgb colour);
+    Rgb backOf(Field f) const;
+    void store(std::string_view mnemonic, std::string_view text);
+    void valueRow(const Packet& p, std::string_view mnemonic, Kind kind, Fields fields,
+                  bool gateOpen, bool reportMissing = true);
+    void checkOrStale(Fields fields, bool gateOpen, bool integer, double value);
+
+    // Status words.
+    enum class Verdict { Nominal, Reported, Coloured, Counting };
+    // The message is head followed by tail, put together only when it is reported.
+    Verdict judge(const StatusCodeSet& codes, int string, int position, std::uint8_t& counter,
+                  std::string_view head, std::string_view tail, std::string_view valueText,
+                  Field f, bool whiteWhenNominal = true);
+    const StatusCodeSet& codesFor(std::string_view block, bool& reported);
+    void summarise(Field summary, const Field* fields, int count);
+    void interfaceEnables(const Packet& p);
+    void interfaceActive(const Packet& p);
+    void digitalStatus(const Packet& p, bool swea);
+    void telemetryEnables(const Packet& p);
+    void partnerTelemetryEnables(const Packet& p);
+    void spacecraftStatus(const Packet& p);
+    void codePageStatus(const Packet& p);
+    void magHousekeeping(const Packet& p);
+
+    // Special rows.
+    void packetTime(const Packet& p);
+    void sampleTime(const Packet& p);
+    void softwareVersion(const Packet& p);
+    void errorReport(const Packet& p);
+    void commandCounters(const Packet& p);
+    void sequenceRunning(const Packet& p);
+    void sequenceMask(const Packet& p);
+    void autoLut(const Packet& p);
+    void ssdStatus(const Packet& p);
+    void partnerRows(const Packet& p);
+    void runCommandVerification();
+
+    Console& m_console;
+    LimitChecker& m_limits;
+    std::string_view m_lastLookup; // the mnemonic of the last successful lookup
+    // Interface activity: per gate (partner, SEP, SWEA, STEU, MAG) the latch "nominal seen this
+    // minute" and the gate flag.
+    std::array<bool, 5> m_latch{};
+    std::array<bool, 5> m_gateFlag{};
+    bool m_sweaAfePower = false;
+    bool m_steuAfePower = false;
+    bool m_newSoftware = false;
+    bool m_ssdGate = false;
+    bool m_minuteFlag = false;
+    int m_previousSeconds = 0;
+
+    // Persistence counters, one per status bit or field.
+    std::array<std::uint8_t, 8> m_ifEnableCount{};
+    std::array<std::uint8_t, 8> m_ifActiveCount{};
+    std::array<std::uint8_t, 16> m_telemCount{};
+    std::array<std::uint8_t, 8> m_scCount{};
+    std::array<std::uint8_t, 6> m_codePageCount{};
+    std::array<std::uint8_t, 10> m_magCount{};
+    std::array<std::uint8_t, 16> m_sweaCount{};
+    std::array<std::uint8_t, 16> m_steuCount{};
+    // Last values of the multi-bit fields, whose counters restart when the value changes.
+    int m_codePageLast = -1;
+    std::array<int, 2> m_magLast{-1, -1};
+    std::array<int, 2> m_sweaLast{-1, -1};
+    std::array<int, 2> m_steuLast{-1, -1};
+    // Status words whose code block is missing are reported once.
+    std::array<bool, 8> m_blockReported{};
+
+    // Error report.
+    int m_lastErrorCount = 0;
+    int m_errorPersistence = 0;
+
+    CommandReport m_report;
+};
+
+} // namespace orv

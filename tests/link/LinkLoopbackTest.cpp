@@ -1,0 +1,243 @@
+// The MOC links, the supervisor's reconnections and the telemetry relay over real loopback
+// sockets, against a scripted MOC in the test.
+
+#include "link/TestFrames.h"
+#include "support/ConsoleFixture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <memory>
+
+namespace orv::test {
+namespace {
+
+template <class Pred> bool waitUntil(Pred pred, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class LinkLoopbackTest : public ConsoleFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_moc.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_moc, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_moc.nextPendingConnection()) m_links.push_back(s);
+        });
+        m_configLines[1] = "MOC telemetry port = " + std::to_string(m_moc.serverPort());
+        m_configLines[6] = "Relay port = 0";
+    }
+    void switchTo(ui::PanelId p, int control, bool on) {
+        ui().SetCtrlVal(panel(p), control, on ? 1.0 : 0.0);
+        ui().fireControlEvent(UiEvent{panel(p), control, EventKind::Commit});
+    }
+    void telemetrySwitch(bool on) { switchTo(ui::PanelId::STATUS, ui::STATUS::TLM_SWITCH, on); }
+    double status(int control) { return ui().GetCtrlNumber(panel(ui::PanelId::STATUS), control); }
+    bool logged(const std::string& text) {
+        for (auto& l : m_logged)
+            if (l.line.size() > 20 && l.line.substr(20) == text) return true;
+        return false;
+    }
+    int count(const std::string& text) {
+        int n = 0;
+        for (auto& l : m_logged) n += l.line.size() > 20 && l.line.substr(20) == text;
+        return n;
+    }
+    QTcpSocket* lastLink() { return m_links.empty() ? nullptr : m_links.back(); }
+
+    QTcpServer m_moc;
+    std::vector<QTcpSocket*> m_links;
+};
+
+TEST_F(LinkLoopbackTest, first_switch_connects_silently_and_later_ones_ask_with_the_last_values) {
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 1);
+    EXPECT_TRUE(m_dialogs.shown.empty());
+    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"START MOCSET IS NOT RECOGNIZED!"}));
+    EXPECT_EQ(m_clock.totalDelay(), 1.0);
+
+    telemetrySwitch(false);
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 0);
+    m_dialogs.answers = {"", ""};
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
+    ASSERT_EQ(m_dialogs.shown.size(), 2u);
+    EXPECT_EQ(m_dialogs.shown[0].title, "Server Name?");
+    EXPECT_EQ(m_dialogs.shown[0].text, "Type the name or IP adress of the server.\n(Click OK for 127.0.0.1)");
+    EXPECT_EQ(m_dialogs.shown[1].title, "Telemetry Port Number?");
+    EXPECT_EQ(m_dialogs.shown[1].text, "Type the port number for telemetry.\n(Click OK for " +
+                                           std::to_string(m_moc.serverPort()) + ")");
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 1);
+}
+
+TEST_F(LinkLoopbackTest, exit_at_the_host_prompt_connects_nothing) {
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    telemetrySwitch(false);
+    m_dialogs.answers = {"EXIT"};
+    telemetrySwitch(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 0);
+    EXPECT_FALSE(m_console->links().telemetryOpen());
+    EXPECT_EQ(m_console->links().telemetryHost(), "127.0.0.1");
+}
+
+TEST_F(LinkLoopbackTest, a_closed_telemetry_port_is_reported_and_reconnected_at_the_next_tick) {
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    lastLink()->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return !m_console->links().telemetryOpen(); }));
+    EXPECT_TRUE(logged("SERVER HAS CLOSED TLM PORT! -14  CONNECTIONCLOSED"));
+    EXPECT_EQ(m_logged.back().color, colors::Yellow);
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 0);
+    EXPECT_EQ(status(ui::STATUS::TLM_SWITCH), 1);
+    m_console->Tick();
+    EXPECT_TRUE(logged("RECONNECTED TO TELEMETRY SERVER"));
+    EXPECT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 1);
+}
+
+TEST_F(LinkLoopbackTest, a_failed_reconnection_is_tried_again_sixty_ticks_later) {
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    m_moc.close();
+    lastLink()->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return !m_console->links().telemetryOpen(); }));
+    m_console->Tick();
+    EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 1);
+    EXPECT_FALSE(logged("TCP CLIENT TELEMETRY PORT CONNECTION FAILED!"));
+    for (int i = 0; i < 59; ++i) m_console->Tick();
+    EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 1);
+    m_console->Tick();
+    m_console->Tick();
+    EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 2);
+}
+
+TEST_F(LinkLoopbackTest, the_watchdog_reconnects_a_silent_link_until_line_27_parks_it) {
+    m_configLines[26] = "Reconnections = 2";
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    takeLogTexts();
+    for (int i = 0; i < 899; ++i) m_console->Tick();
+    EXPECT_FALSE(logged("NO TELEMETRY FOR 60 SECONDS!"));
+    takeLogTexts(); // the silence alarms of the units
+    m_console->Tick();
+    auto lines = takeLogTexts();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "NO TELEMETRY FOR 60 SECONDS!");
+    EXPECT_EQ(lines[1], "DISCONNECTED TELEMETRY SERVER");
+    EXPECT_EQ(lines.back(), "RECONNECTED TO TELEMETRY SERVER");
+    EXPECT_EQ(m_clock.totalDelay(), 1.0 + 2.0 + 1.0); // MOCSET waits, the watchdog's 2 s
+    EXPECT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
+    for (int i = 0; i < 900; ++i) m_console->Tick();
+    EXPECT_EQ(count("RECONNECTED TO TELEMETRY SERVER"), 2);
+    EXPECT_EQ(m_console->supervisor().telemetrySilence(), Supervisor::kWatchdogParked);
+    for (int i = 0; i < 2000; ++i) m_console->Tick();
+    EXPECT_EQ(count("NO TELEMETRY FOR 60 SECONDS!"), 2);
+}
+
+TEST_F(LinkLoopbackTest, a_host_that_does_not_resolve_fails_like_a_refused_connection) {
+    m_configLines[12] = "MOC telemetry host = no-such-host.invalid";
+    start();
+    telemetrySwitch(true);
+    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"TCP CLIENT TELEMETRY PORT CONNECTION FAILED!"}));
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 0);
+}
+
+class RelayTest : public LinkLoopbackTest {
+protected:
+    int relayPort() {
+        for (auto& l : m_logged) {
+            auto at = l.line.find("TELEMETRY PORT: TCP/IP SERVER ");
+            if (at != std::string::npos) return std::atoi(l.line.c_str() + at + 30);
+        }
+        return 0;
+    }
+    std::unique_ptr<QTcpSocket> client() {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, quint16(relayPort()));
+        EXPECT_TRUE(s->waitForConnected(2000));
+        return s;
+    }
+    std::string row(int i) {
+        int rc = panel(ui::PanelId::RELAY_CLIENTS);
+        return ui().GetCtrlString(rc, ui().findControl(rc, "TCLIENT_" + std::to_string(i)));
+    }
+};
+
+TEST_F(RelayTest, twenty_clients_get_every_frame_the_twenty_first_is_refused_and_a_vanished_one_is_dropped) {
+    start();
+    switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
+    ASSERT_GT(relayPort(), 0);
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 21; ++i) clients.push_back(client());
+    ASSERT_TRUE(waitUntil([&] { return logged("CLIENT FAILED TO CONNECT!"); }));
+    EXPECT_EQ(m_console->relay().clientCount(), 20);
+    EXPECT_FALSE(row(20).empty());
+    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::RELAY_SERVERS), ui::RELAY_SERVERS::TSERV_LAMP), 1);
+
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    std::string frames = bytesOf(makeFrame(600)) + bytesOf(makeFrame(601));
+    lastLink()->write(frames.data(), qint64(frames.size()));
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < 20; ++i)
+            if (clients[std::size_t(i)]->bytesAvailable() < qint64(frames.size())) return false;
+        return true;
+    }));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(clients[std::size_t(i)]->readAll().toStdString(), frames);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clients[20]->bytesAvailable(), 0);
+
+    // The client of row 3 goes away: its row is cleared, the others keep theirs.
+    clients[2]->abort();
+    ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 19; }));
+    EXPECT_EQ(row(3), "");
+    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::RELAY_CLIENTS),
+                                 ui().findControl(panel(ui::PanelId::RELAY_CLIENTS), "TCLIENT_3_LAMP")),
+              0);
+    EXPECT_FALSE(row(4).empty());
+    lastLink()->write(frames.data(), 298);
+    ASSERT_TRUE(waitUntil([&] { return clients[0]->bytesAvailable() == 298; }));
+}
+
+TEST_F(RelayTest, text_from_a_client_appears_in_the_notice_under_its_name) {
+    start();
+    switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
+    auto c = client();
+    ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 1; }));
+    c->write("hello console");
+    int notice = panel(ui::PanelId::CLIENT_NOTICE);
+    ASSERT_TRUE(waitUntil([&] { return ui().panel(notice).visible; }));
+    EXPECT_EQ(ui().panel(notice).title, row(1));
+    EXPECT_EQ(ui().control(notice, ui::CLIENT_NOTICE::TEXT).lines.at(0), "hello console");
+}
+
+TEST_F(RelayTest, silenced_peers_fill_a_row_without_a_log_line) {
+    m_configLines.resize(30);
+    m_configLines[28] = "Relay listen address = 127.0.0.1";
+    m_configLines[29] = "Silenced relay peers = nobody,localhost";
+    start();
+    switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
+    auto c = client();
+    ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 1; }));
+    std::string name = row(1);
+    bool silenced = name == "LOCALHOST";
+    EXPECT_EQ(logged(name + " CONNECTED TO TELEMETRY SERVER"), !silenced);
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,0 +1,59 @@
+#include "tools/mocsim/InstrumentCommands.h"
+
+namespace orv::sim {
+
+void InstrumentCommands::execute(const std::uint8_t* p, std::size_t size) {
+    if (size < 7) return;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < size; ++i) sum += p[i];
+    if (sum % 256 != 0) {
+        ++m_rejected;
+        return;
+    }
+    if (m_drop > 0) {
+        --m_drop;
+        return;
+    }
+    std::uint8_t b0 = m_swapped ? p[1] : p[0], b1 = m_swapped ? p[0] : p[1];
+    std::uint8_t b3 = m_swapped ? p[2] : p[3];
+    unsigned apid = ((b0 << 8) | b1) & 0x7FF;
+    bool secondary = (b0 & 0x08) != 0;
+    std::size_t fcAt = secondary ? 13 : 7;
+    ++m_count;
+    m_lastId = std::uint8_t((b0 & 1) * 128 + (b1 & 0x7F));
+    m_lastSeq = b3;
+    if (fcAt >= size) return;
+    std::uint8_t fc = p[fcAt];
+    std::uint8_t parameter = fcAt + 1 < size ? p[fcAt + 1] : 0;
+    auto power = [&](int bit) {
+        if (fc == 1) m_interfaces = std::uint8_t(m_interfaces | (1u << bit));
+        if (fc == 2) m_interfaces = std::uint8_t(m_interfaces & ~(1u << bit));
+    };
+    switch (apid) {
+    case 0x201: // parameter tables
+        if (fc == 1) {
+            m_dumpTable = parameter;
+            m_dumps += 2;
+        }
+        break;
+    case 0x203: // stored sequences
+        if (fc == 1) m_sequence = parameter;
+        if (fc == 2) m_sequence = kNoSequence;
+        break;
+    case 0x205: power(0); break; // magnetometer
+    case 0x210: power(2); break; // electron analyzer
+    case 0x220: power(1); break; // upstream telescope
+    default: break;
+    }
+}
+
+std::optional<long> InstrumentCommands::rawFor(std::string_view name) const {
+    if (name == "ICommandCount") return m_count;
+    if (name == "ICommandLastID") return m_lastId;
+    if (name == "ICommandLastSeq") return m_lastSeq;
+    if (name == "InterfaceActive") return m_interfaces;
+    if (name == "ICmdSeqRunning") return m_sequence;
+    return std::nullopt;
+}
+
+} // namespace orv::sim

@@ -1,0 +1,51 @@
+#pragma once
+// The simulated instrument's command handling: accepted telecommands move the command count,
+// the last command identifier and the last sequence byte that housekeeping reports; a packet
+// whose checksum is wrong is rejected; a few commands have visible effects.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orv::sim {
+
+class InstrumentCommands {
+public:
+    static constexpr std::uint8_t kNoSequence = 32;
+
+    // The header words of command packets arrive exchanged (configuration line 4).
+    explicit InstrumentCommands(bool headerSwapped = false) : m_swapped(headerSwapped) {}
+
+    // One telecommand packet as it came in the SCM.
+    void execute(const std::uint8_t* packet, std::size_t size);
+    // The next `n` good commands are lost on board: neither counted nor executed.
+    void dropNext(unsigned n) { m_drop += n; }
+
+    std::uint16_t commandCount() const { return m_count; }
+    std::uint8_t lastId() const { return m_lastId; }
+    std::uint8_t lastSequence() const { return m_lastSeq; }
+    unsigned rejected() const { return m_rejected; }
+    std::uint8_t interfaceActive() const { return m_interfaces; }
+    std::uint8_t sequenceRunning() const { return m_sequence; }
+    // Table dumps asked for and not yet sent (APID 513 packets).
+    unsigned pendingDumps() const { return m_dumps; }
+    std::uint8_t takeDump() { return m_dumps ? (--m_dumps, m_dumpTable) : 0; }
+
+    // The raw housekeeping value of the points that follow commanding, by mnemonic.
+    std::optional<long> rawFor(std::string_view mnemonic) const;
+
+private:
+    bool m_swapped;
+    std::uint16_t m_count = 0;
+    std::uint8_t m_lastId = 0;
+    std::uint8_t m_lastSeq = 0;
+    unsigned m_rejected = 0;
+    unsigned m_drop = 0;
+    std::uint8_t m_interfaces = 0xFF;
+    std::uint8_t m_sequence = kNoSequence;
+    unsigned m_dumps = 0;
+    std::uint8_t m_dumpTable = 0;
+};
+
+} // namespace orv::sim
