@@ -340,14 +340,19 @@ void UserInterface::DeleteTextBoxLine(int panel, int control, int index) {
 
 void UserInterface::ResetTextBox(int panel, int control, std::string_view text) {
     Control& c = ctrl(panel, control);
-    c.lines.clear();
+    // The raw views reset their boxes on every frame: the line strings are reused, so once
+    // they have grown to size a reset allocates nothing.
+    std::size_t count = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) nl = text.size();
-        c.lines.emplace_back(text.substr(start, nl - start));
+        if (count < c.lines.size()) c.lines[count].assign(text.data() + start, nl - start);
+        else c.lines.emplace_back(text.substr(start, nl - start));
+        ++count;
         start = nl + 1;
     }
+    c.lines.resize(count);
     touchControl(panel, control, true);
 }
 
