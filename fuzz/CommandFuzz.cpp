@@ -19,12 +19,13 @@
 namespace {
 
 class QuietDialogs : public orv::Dialogs {
-public:
+  public:
     bool answer = false;
     void message(std::string_view, std::string_view) override {}
     bool confirm(std::string_view, std::string_view) override { return answer = !answer; }
     std::string prompt(std::string_view, std::string_view, int) override { return {}; }
-    orv::FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
+    orv::FileSelection selectFile(std::string_view, std::string_view, std::string_view,
+                                  bool) override {
         return {};
     }
     bool printPanel(int, std::string_view) override { return false; }
@@ -32,7 +33,7 @@ public:
 
 // Writes go nowhere; reads hand out the input in pieces.
 class InputLink : public orv::CommandLinkPort {
-public:
+  public:
     const std::uint8_t* data = nullptr;
     std::size_t left = 0;
     std::size_t piece = 1;
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         h.link.data = data;
         h.link.left = size;
         h.link.piece = 1 + knob % 80;
-        while (h.link.left > 0) c.arr().dataReady(h.link);
+        while (h.link.left > 0)
+            c.arr().dataReady(h.link);
         c.Tick();
         c.Tick();
         break;
@@ -105,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
         orv::sim::ScmVerdict v = orv::sim::checkScm(data, size);
         orv::sim::InstrumentCommands unit(knob & 1);
-        for (const auto& p : v.packets) unit.execute(data + p.offset, p.size);
+        for (const auto& p : v.packets)
+            unit.execute(data + p.offset, p.size);
         if (size >= orv::sim::kScmPrefixSize) (void)orv::sim::announcedScmSize(data);
         break;
     }

@@ -10,7 +10,8 @@ const char* const kStatusTexts[] = {
     "  0  Success",
     "  1  Invalid Socket Control Header",
     "  2  Packet size exceeds 1088 bytes",
-    "  3  Number of packets received does not match the number of packets specified in the MOC control header",
+    "  3  Number of packets received does not match the number of packets specified in the MOC "
+    "control header",
     "  4  Heartbeat (NO OP)",
     "  5  Command Message Format and version not supported by the MOC",
     "  6  The amount of data available on the socket is more than the length of the message",
@@ -37,8 +38,10 @@ const char* const kStatusTexts[] = {
 } // namespace
 
 std::string_view ArrHandler::ArrStatusText(int code) {
-    if (code >= 104 && code <= 108) code -= 84;
-    else if (code < 0 || code > 19) code = 23;
+    if (code >= 104 && code <= 108)
+        code -= 84;
+    else if (code < 0 || code > 19)
+        code = 23;
     return kStatusTexts[code];
 }
 
@@ -91,12 +94,14 @@ void ArrHandler::show(const std::string& line) {
         if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
         ui.InsertTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, -1, shown);
         if (ui.GetNumTextBoxLines(view, ui::ARR_VIEW::ARR_TEXT) > kViewLineLimit)
-            for (int i = 0; i < kViewLinesTrimmed; ++i) ui.DeleteTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, 0);
+            for (int i = 0; i < kViewLinesTrimmed; ++i)
+                ui.DeleteTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, 0);
     }
     RecordingFiles& files = m_console.recording();
     RecordingFile& file = files.arrFile();
     if (file.isOpen() && (!file.write(line) || !file.flush()) && file.takeFailure())
-        m_console.LogEvent("Writing " + files.arrFileName() + " failed: ARRs are not being recorded", colors::Red);
+        m_console.LogEvent(
+            "Writing " + files.arrFileName() + " failed: ARRs are not being recorded", colors::Red);
 }
 
 void ArrHandler::interpret(const std::uint8_t* arr) {
@@ -105,7 +110,8 @@ void ArrHandler::interpret(const std::uint8_t* arr) {
         int cmd = m_console.panel(ui::PanelId::CMDPANEL);
         if (cmd > 0) {
             UserInterface& ui = m_console.ui();
-            ui.SetCtrlVal(cmd, ui::CMDPANEL::HEARTBEAT, ui.GetCtrlNumber(cmd, ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
+            ui.SetCtrlVal(cmd, ui::CMDPANEL::HEARTBEAT,
+                          ui.GetCtrlNumber(cmd, ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
         }
         return;
     }
@@ -136,8 +142,10 @@ std::optional<int> ArrHandler::waitDuty() {
         }
         m_counter = 0;
         if (dialogs.ConfirmPopup("No ARR Received!", "Wait for ARR again?")) return -1;
-        if (dialogs.ConfirmPopup("No ARR Received!", "Attempt to resend?")) resend();
-        else giveUp();
+        if (dialogs.ConfirmPopup("No ARR Received!", "Attempt to resend?"))
+            resend();
+        else
+            giveUp();
         return std::nullopt;
     case Success:
         m_state = Idle;
@@ -148,11 +156,14 @@ std::optional<int> ArrHandler::waitDuty() {
         m_counter = 0;
         std::string text(ArrStatusText(m_lastStatus));
         m_console.LogEvent("ARR Verify Error = " + text, colors::Red);
-        if (dialogs.ConfirmPopup(text, "Attempt to resend?")) resend();
-        else giveUp();
+        if (dialogs.ConfirmPopup(text, "Attempt to resend?"))
+            resend();
+        else
+            giveUp();
         return std::nullopt;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -17,7 +17,7 @@ class Console;
 class CommandLinkPort;
 
 class ArrHandler {
-public:
+  public:
     static constexpr std::size_t kArrSize = 69;
     static constexpr int kViewLineLimit = 1000;
     static constexpr int kViewLinesTrimmed = 100;
@@ -56,7 +56,7 @@ public:
     // The status digits at offset 27 as a decimal number.
     static int statusOf(const std::uint8_t* arr);
 
-private:
+  private:
     void show(const std::string& line);
     void resend();
     void giveUp();

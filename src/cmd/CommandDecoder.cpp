@@ -12,7 +12,8 @@ namespace {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -20,10 +21,13 @@ std::string leadingWord(std::string_view line) {
     std::size_t b = line.find_first_not_of(" \t");
     if (b == std::string_view::npos) return {};
     std::size_t e = line.find_first_of(" \t", b);
-    return std::string(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+    return std::string(
+        line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
 }
 
-std::string_view beforeSemicolon(std::string_view line) { return line.substr(0, line.find(';')); }
+std::string_view beforeSemicolon(std::string_view line) {
+    return line.substr(0, line.find(';'));
+}
 
 std::string hex2(unsigned b) {
     char s[4];
@@ -33,7 +37,7 @@ std::string hex2(unsigned b) {
 
 // The row searches walk the listing from the first body line.
 class RowSearch {
-public:
+  public:
     explicit RowSearch(const Databases& db) : m_db(db) {}
 
     int apidRow(unsigned apid, std::size_t scanChars) const {
@@ -44,7 +48,8 @@ public:
         }();
         for (int i = CommandDecoder::kFirstBodyLine; i < m_db.ListingCount(); ++i) {
             std::string_view line = m_db.ListingLine(i);
-            std::string_view part = scanChars ? line.substr(0, std::min(scanChars, line.size())) : beforeSemicolon(line);
+            std::string_view part = scanChars ? line.substr(0, std::min(scanChars, line.size()))
+                                              : beforeSemicolon(line);
             if (lower(part).find(needle) != std::string::npos) return i;
         }
         return -1;
@@ -69,19 +74,24 @@ public:
     bool hasSemicolon(int row) const {
         return row >= 0 && m_db.ListingLine(row).find(';') != std::string::npos;
     }
-    std::string name(int row) const { return row >= 0 ? leadingWord(m_db.ListingLine(row)) : std::string(); }
+    std::string name(int row) const {
+        return row >= 0 ? leadingWord(m_db.ListingLine(row)) : std::string();
+    }
 
-private:
+  private:
     const Databases& m_db;
 };
 
 // A 16-bit parameter text in the order the encoder writes parameters: the later byte is the
 // high half.
-std::string wordText(const std::uint8_t* at) { return "0x" + hex2(at[1]) + hex2(at[0]); }
+std::string wordText(const std::uint8_t* at) {
+    return "0x" + hex2(at[1]) + hex2(at[0]);
+}
 
 } // namespace
 
-std::vector<std::string> CommandDecoder::decode(const Databases& db, const std::uint8_t* rec, std::size_t size) {
+std::vector<std::string> CommandDecoder::decode(const Databases& db, const std::uint8_t* rec,
+                                                std::size_t size) {
     std::vector<std::string> lines;
     RowSearch search(db);
     std::size_t p = 0;
@@ -151,7 +161,8 @@ std::vector<std::string> CommandDecoder::decode(const Databases& db, const std::
     return lines;
 }
 
-void CommandDecoder::DecodeCommandRecords(const std::uint8_t* records, std::size_t size, int target) {
+void CommandDecoder::DecodeCommandRecords(const std::uint8_t* records, std::size_t size,
+                                          int target) {
     if (target < 0 || target >= kTargets) return;
     for (const std::string& line : decode(m_console.databases(), records, size))
         if (output) output(target, line);
@@ -201,7 +212,8 @@ int CommandDecoder::countHazards(const Databases& db, const std::uint8_t* pk, st
             if (at + 1 < avail && (hit = search.refinementRow(name, wordText(k + at))) >= 0) {
                 at += 2;
                 offset = 1;
-            } else if (at < avail && (hit = search.refinementRow(name, std::to_string(k[at]))) >= 0) {
+            } else if (at < avail &&
+                       (hit = search.refinementRow(name, std::to_string(k[at]))) >= 0) {
                 at += 1;
                 offset = 1;
             }
@@ -222,7 +234,8 @@ int CommandDecoder::ScanScmForHazards(const std::uint8_t* packets, std::size_t s
         return -1;
     }
     if (hazards == 0) return 1;
-    std::string text = "SCM Contains " + std::to_string(hazards) + " hazardous command(s)!\nDo you want to cancel?";
+    std::string text = "SCM Contains " + std::to_string(hazards) +
+                       " hazardous command(s)!\nDo you want to cancel?";
     return m_console.dialogs().ConfirmPopup("Warning, Hazardous SCM", text) ? 0 : 1;
 }
 

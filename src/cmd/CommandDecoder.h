@@ -15,7 +15,7 @@ class Console;
 class Databases;
 
 class CommandDecoder {
-public:
+  public:
     static constexpr int kFirstBodyLine = 16;
     static constexpr std::size_t kApidScanChars = 98;
     static constexpr int kTargets = 32;
@@ -31,11 +31,12 @@ public:
     std::function<void(int target, std::string_view line)> output;
 
     // The decoded lines of a record list (ends at a record whose first byte is 0, or at the end).
-    static std::vector<std::string> decode(const Databases& db, const std::uint8_t* records, std::size_t size);
+    static std::vector<std::string> decode(const Databases& db, const std::uint8_t* records,
+                                           std::size_t size);
     // The number of hazardous packets, or -1 when the row found last has no ";".
     static int countHazards(const Databases& db, const std::uint8_t* packets, std::size_t size);
 
-private:
+  private:
     Console& m_console;
 };
 

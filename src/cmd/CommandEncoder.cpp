@@ -9,11 +9,14 @@ namespace orv {
 
 namespace {
 
-bool isBlank(char c) { return c == ' '; }
+bool isBlank(char c) {
+    return c == ' ';
+}
 
 // The next printable character other than a blank, from p on.
 std::size_t nextPrintable(std::string_view text, std::size_t p) {
-    while (p < text.size() && (isBlank(text[p]) || !std::isgraph(static_cast<unsigned char>(text[p]))))
+    while (p < text.size() &&
+           (isBlank(text[p]) || !std::isgraph(static_cast<unsigned char>(text[p]))))
         ++p;
     return p;
 }
@@ -50,7 +53,8 @@ int hexDigit(char c) {
 
 std::optional<std::int32_t> CommandEncoder::readCInteger(std::string_view t) {
     std::size_t p = 0;
-    while (p < t.size() && std::isspace(static_cast<unsigned char>(t[p]))) ++p;
+    while (p < t.size() && std::isspace(static_cast<unsigned char>(t[p])))
+        ++p;
     bool negative = false;
     if (p < t.size() && (t[p] == '+' || t[p] == '-')) negative = t[p++] == '-';
     if (p >= t.size() || !std::isdigit(static_cast<unsigned char>(t[p]))) return std::nullopt;
@@ -74,10 +78,12 @@ std::optional<std::int32_t> CommandEncoder::readCInteger(std::string_view t) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
 }
 
-void CommandEncoder::appendNumber(std::vector<std::uint8_t>& out, std::int32_t v, std::string_view token) {
+void CommandEncoder::appendNumber(std::vector<std::uint8_t>& out, std::int32_t v,
+                                  std::string_view token) {
     std::size_t n = token.size();
     auto put = [&](int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i)));
     };
     if (n >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
         put(n <= 4 ? 1 : n <= 6 ? 2 : n <= 8 ? 3 : 4);
@@ -87,12 +93,16 @@ void CommandEncoder::appendNumber(std::vector<std::uint8_t>& out, std::int32_t v
         put(n <= 3 ? 1 : n <= 5 ? 2 : n <= 7 ? 3 : n <= 9 ? 4 : 0);
     } else if (v >= -128 && v <= 255) {
         put(1);
-        if (n > 3 && v > 0) out.push_back(0x00);
-        else if (v < 0) out.push_back(0xFF);
+        if (n > 3 && v > 0)
+            out.push_back(0x00);
+        else if (v < 0)
+            out.push_back(0xFF);
     } else if (v >= -32768 && v <= 65535) {
         put(2);
-        if (n > 5 && v > 0) out.push_back(0x00);
-        else if (v < 0) out.push_back(0xFF);
+        if (n > 5 && v > 0)
+            out.push_back(0x00);
+        else if (v < 0)
+            out.push_back(0xFF);
     } else if (v >= -8388608 && v <= 16777215) {
         put(3);
     } else {
@@ -188,7 +198,8 @@ bool CommandEncoder::walk(std::string_view text, int level) {
             if (level < kDeepestLevel) {
                 std::size_t keep = m_last;
                 auto s = text.substr(p + 1, close - p - 1);
-                if (!append(reinterpret_cast<const std::uint8_t*>(s.data()), s.size())) return false;
+                if (!append(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()))
+                    return false;
                 // A remark sent with srem travels in the message header, not in the packet.
                 if (m_console.commandLine().sremFlag()) m_last = keep;
             }
@@ -197,8 +208,10 @@ bool CommandEncoder::walk(std::string_view text, int level) {
             std::size_t blank = text.find(' ', p);
             end = blank == std::string_view::npos ? text.size() : blank;
             std::string_view token = text.substr(p, end - p);
-            if (auto v = readCInteger(token)) number(*v, token);
-            else if (level < kDeepestLevel && !lookUp(token, level)) return false;
+            if (auto v = readCInteger(token))
+                number(*v, token);
+            else if (level < kDeepestLevel && !lookUp(token, level))
+                return false;
         }
         if (m_overflow) return false;
         p = nextPrintable(text, end);
@@ -206,7 +219,9 @@ bool CommandEncoder::walk(std::string_view text, int level) {
     return true;
 }
 
-void CommandEncoder::showCounters() { m_console.scmHeader().showCounters(); }
+void CommandEncoder::showCounters() {
+    m_console.scmHeader().showCounters();
+}
 
 void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     const HeaderSettings& hs = m_console.scmHeader().settings();
@@ -219,12 +234,14 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
 
     std::string_view text = raw.substr(commandTextStart(raw));
     std::string_view head = raw.substr(0, 12);
-    if (containsIgnoringCase(head, "vantor idpu command codes") || containsIgnoringCase(head, "identifier")) {
+    if (containsIgnoringCase(head, "vantor idpu command codes") ||
+        containsIgnoringCase(head, "identifier")) {
         m_console.LogEvent(std::string(raw) + " is NOT A VALID COMMAND!", colors::Red);
         return;
     }
     if (failsOctalCheck(raw)) {
-        m_console.LogEvent(std::string(raw) + " is NOT A VALID COMMAND! 8 and 9 not valid octal!", colors::Red);
+        m_console.LogEvent(std::string(raw) + " is NOT A VALID COMMAND! 8 and 9 not valid octal!",
+                           colors::Red);
         return;
     }
 
@@ -242,17 +259,20 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     ScmAssembler& scm = m_console.scmAssembler();
     scm.countPacket();
 
-    m_packet[0] |= static_cast<std::uint8_t>((hs.version << 5) | (hs.type << 4) | (hs.secondaryHeader << 3));
+    m_packet[0] |=
+        static_cast<std::uint8_t>((hs.version << 5) | (hs.type << 4) | (hs.secondaryHeader << 3));
     m_packet[2] |= static_cast<std::uint8_t>(hs.sequenceFlags << 6);
 
-    int counter = SequenceCounters::choose(hs.secondaryHeader != 0, m_console.scmHeader().enableTimeSet());
+    int counter =
+        SequenceCounters::choose(hs.secondaryHeader != 0, m_console.scmHeader().enableTimeSet());
     unsigned count = m_counters.take(counter);
     m_console.verification().setCurrentStream(counter + 1);
     m_packet[2] |= static_cast<std::uint8_t>((count >> 8) & 0x3F);
     m_packet[3] = static_cast<std::uint8_t>(count);
 
     if (hs.secondaryHeader) {
-        for (int i = 0; i < 4; ++i) m_packet[6 + i] = static_cast<std::uint8_t>(hs.seconds >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            m_packet[6 + i] = static_cast<std::uint8_t>(hs.seconds >> (24 - 8 * i));
         m_packet[10] = static_cast<std::uint8_t>(hs.subSeconds);
         m_packet[11] = static_cast<std::uint8_t>(hs.spare);
     }
@@ -271,19 +291,23 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     unsigned sum = 0;
     for (std::size_t i = 0; i < size; ++i)
         if (i != checksumAt) sum += m_packet[i];
-    m_packet[checksumAt] = static_cast<std::uint8_t>(0x100 - (sum & 0xFF) + (m_flags.badChecksum ? 1 : 0));
+    m_packet[checksumAt] =
+        static_cast<std::uint8_t>(0x100 - (sum & 0xFF) + (m_flags.badChecksum ? 1 : 0));
 
     if (m_console.config().commandByteOrder != 0)
-        for (std::size_t i = 0; i < checksumAt; i += 2) std::swap(m_packet[i], m_packet[i + 1]);
+        for (std::size_t i = 0; i < checksumAt; i += 2)
+            std::swap(m_packet[i], m_packet[i + 1]);
 
     if (m_console.commandLine().sremFlag()) {
         auto open = raw.find('"');
         auto close = open == std::string_view::npos ? open : raw.find('"', open + 1);
         if (open != std::string_view::npos)
-            scm.setSremRemark(raw.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                                    : close - open - 1));
+            scm.setSremRemark(raw.substr(open + 1, close == std::string_view::npos
+                                                       ? std::string_view::npos
+                                                       : close - open - 1));
     }
-    scm.AddPacketToMessage(m_packet.data(), size, hexText(m_packet.data(), size), count, commandText);
+    scm.AddPacketToMessage(m_packet.data(), size, hexText(m_packet.data(), size), count,
+                           commandText);
 }
 
 } // namespace orv

@@ -19,7 +19,7 @@ namespace orv {
 class Console;
 
 class CommandEncoder {
-public:
+  public:
     static constexpr std::size_t kPacketCapacity = 2048;
     static constexpr int kDeepestLevel = 3;    // at this level only numbers are encoded
     static constexpr int kTokenBudget = 20000; // tokens walked per line, nesting included
@@ -53,14 +53,15 @@ public:
     static std::optional<std::int32_t> readCInteger(std::string_view token);
     // The bytes a number token appends (least significant first); `token` is the token as
     // written (its length widens the field).
-    static void appendNumber(std::vector<std::uint8_t>& out, std::int32_t value, std::string_view token);
+    static void appendNumber(std::vector<std::uint8_t>& out, std::int32_t value,
+                             std::string_view token);
     // True when a leading-zero number holds an 8 or a 9.
     static bool failsOctalCheck(std::string_view raw);
     // Where the command text starts after the "/" or "cmd" prefix.
     static std::size_t commandTextStart(std::string_view raw);
     static std::string hexText(const std::uint8_t* bytes, std::size_t size);
 
-private:
+  private:
     bool walk(std::string_view text, int level);
     bool lookUp(std::string_view name, int level);
     bool append(const std::uint8_t* bytes, std::size_t size);

@@ -8,7 +8,7 @@
 namespace orv {
 
 class CommandLinkPort {
-public:
+  public:
     virtual ~CommandLinkPort() = default;
     virtual bool isOpen() const = 0;
     // The command-link reconnect: connects silently to the command host on the current command

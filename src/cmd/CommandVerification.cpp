@@ -26,7 +26,9 @@ unsigned CommandVerification::commandIdentifier(std::string_view hex, bool heade
     return unsigned((b0 & 1) * 128 + (b1 & 0x7F));
 }
 
-int CommandVerification::list() const { return m_console.panel(ui::PanelId::VERIFY); }
+int CommandVerification::list() const {
+    return m_console.panel(ui::PanelId::VERIFY);
+}
 
 void CommandVerification::showCounts() {
     int p = list();
@@ -50,7 +52,8 @@ void CommandVerification::addSentPackets(const std::vector<SentPacket>& packets)
     if (p <= 0) return;
     showCounts();
     int n = ui.GetNumListItems(p, V::VERIFY_LIST);
-    ui.SetCtrlAttribute(p, V::VERIFY_LIST, CtrlAttr::FirstVisibleLine, std::max(0, n - kEntriesInView));
+    ui.SetCtrlAttribute(p, V::VERIFY_LIST, CtrlAttr::FirstVisibleLine,
+                        std::max(0, n - kEntriesInView));
 }
 
 void CommandVerification::removeEntry(int index) {
@@ -60,8 +63,9 @@ void CommandVerification::removeEntry(int index) {
 }
 
 std::string CommandVerification::tail(const CommandReport& r) const {
-    return " CommandLastID:" + std::string(r.lastName) + " CommandLastSequence:" +
-           std::to_string(r.extendedSequence) + " CommandCount:" + std::to_string(r.commandCount) + " ";
+    return " CommandLastID:" + std::string(r.lastName) +
+           " CommandLastSequence:" + std::to_string(r.extendedSequence) +
+           " CommandCount:" + std::to_string(r.commandCount) + " ";
 }
 
 void CommandVerification::warn(const std::string& text) {
@@ -86,7 +90,8 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
                 counters.set(i, 0);
                 m_console.scmHeader().setCounterField(i, 0);
             }
-            for (int s = 1; s < SequenceTracking::kStreams; ++s) t.wrapOffset[s] = 0;
+            for (int s = 1; s < SequenceTracking::kStreams; ++s)
+                t.wrapOffset[s] = 0;
             return 0;
         }
     }
@@ -98,7 +103,8 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
     int found = -1;
     for (int i = count - 1; i >= 0; --i) {
         if (long(ui.GetValueFromIndex(p, V::VERIFY_LIST, i)) == r.extendedSequence &&
-            long(commandIdentifier(ui.GetLabelFromIndex(p, V::VERIFY_LIST, i), swapped)) == r.lastId) {
+            long(commandIdentifier(ui.GetLabelFromIndex(p, V::VERIFY_LIST, i), swapped)) ==
+                r.lastId) {
             found = i;
             break;
         }
@@ -113,8 +119,10 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
             ++m_verifiedTotal;
         }
         showCounts();
-        if (k > delta) warn("WARNING:  " + std::to_string(k - delta) + " Dropped Commands:" + tail(r));
-        else if (k < delta) warn("WARNING:  " + std::to_string(delta - k) + " Unexpected Commands:" + tail(r));
+        if (k > delta)
+            warn("WARNING:  " + std::to_string(k - delta) + " Dropped Commands:" + tail(r));
+        else if (k < delta)
+            warn("WARNING:  " + std::to_string(delta - k) + " Unexpected Commands:" + tail(r));
     } else if (count == 0) {
         warn("WARNING:  " + std::to_string(delta) + " Unexpected Commands:" + tail(r));
     }
@@ -125,12 +133,14 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
 void CommandVerification::giveBackCounts() {
     SequenceCounters& counters = m_console.encoder().counters();
     counters.giveBack();
-    for (int i = 0; i < 4; ++i) m_console.scmHeader().setCounterField(i, counters.value(i));
+    for (int i = 0; i < 4; ++i)
+        m_console.scmHeader().setCounterField(i, counters.value(i));
 }
 
 int CommandVerification::RemoveLastMessage() {
     for (int i = int(m_ids.size()) - 1; i >= 0; --i)
-        if (m_ids[i] >= m_lastFirstId && m_ids[i] < m_lastFirstId + std::uint64_t(m_lastPackets)) removeEntry(i);
+        if (m_ids[i] >= m_lastFirstId && m_ids[i] < m_lastFirstId + std::uint64_t(m_lastPackets))
+            removeEntry(i);
     for (int i = 0; i < m_lastPackets; ++i)
         if (m_unverified > 0) --m_unverified;
     m_lastPackets = 0;
@@ -173,7 +183,8 @@ int CommandVerification::CVClear(const UiEvent& event) {
         m_console.scmHeader().setCounterField(i, 0);
         counters.set(i, 0);
     }
-    m_console.scmHeader().MocHeader({m_console.panel(ui::PanelId::SCM_HEADER), -1, EventKind::Commit, 0, 0});
+    m_console.scmHeader().MocHeader(
+        {m_console.panel(ui::PanelId::SCM_HEADER), -1, EventKind::Commit, 0, 0});
     m_console.makeCommandLineActive();
     return 0;
 }

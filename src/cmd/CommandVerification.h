@@ -19,7 +19,7 @@ namespace orv {
 class Console;
 
 class CommandVerification {
-public:
+  public:
     static constexpr unsigned kWrapGuard = 65436;
     static constexpr int kEntriesInView = 8;
 
@@ -56,7 +56,7 @@ public:
     // The command identifier (0-255) of a packet's hexadecimal text, as housekeeping reports it.
     static unsigned commandIdentifier(std::string_view hex, bool headerSwapped);
 
-private:
+  private:
     int list() const;
     void removeEntry(int index);
     void showCounts();

@@ -4,7 +4,9 @@
 
 namespace orv {
 
-bool MocCommandPort::isOpen() const { return m_links.commandOpen(); }
+bool MocCommandPort::isOpen() const {
+    return m_links.commandOpen();
+}
 
 bool MocCommandPort::reconnect() {
     m_links.reconnectCommandLink();
@@ -23,6 +25,8 @@ int MocCommandPort::read(std::uint8_t* buffer, std::size_t maxBytes) {
     return c->read(reinterpret_cast<char*>(buffer), int(maxBytes));
 }
 
-void MocCommandPort::disconnect() { m_links.disconnectCommand(); }
+void MocCommandPort::disconnect() {
+    m_links.disconnectCommand();
+}
 
 } // namespace orv

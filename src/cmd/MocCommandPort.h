@@ -8,7 +8,7 @@ namespace orv {
 class MocLinks;
 
 class MocCommandPort : public CommandLinkPort {
-public:
+  public:
     explicit MocCommandPort(MocLinks& links) : m_links(links) {}
 
     bool isOpen() const override;
@@ -17,7 +17,7 @@ public:
     int read(std::uint8_t* buffer, std::size_t maxBytes) override;
     void disconnect() override;
 
-private:
+  private:
     MocLinks& m_links;
 };
 

@@ -15,7 +15,7 @@ namespace orv {
 class Console;
 
 class ScmAssembler {
-public:
+  public:
     static constexpr std::size_t kPendingLimit = 100;
     static constexpr int kWriteTimeoutMs = 5000;
     static constexpr std::size_t kNotSentTextChars = 145;
@@ -56,7 +56,7 @@ public:
     // Header bytes 0-131 as characters, then every byte from 132 on as two hexadecimal digits.
     static std::string messageText(const std::uint8_t* message, std::size_t size);
 
-private:
+  private:
     void complete();
     void send();
     void clearCommandField();

@@ -18,37 +18,58 @@ struct HelpText {
 };
 
 #define ORV_COUNT_HELP(ending)                                                                     \
-    "14 bit Binary\nDecimal range = 0 to 16,383; This is incremented automatically\nwhen there " ending
+    "14 bit Binary\nDecimal range = 0 to 16,383; This is incremented automatically\nwhen "         \
+    "there " ending
 
 const HelpText kHelp[] = {
-    {F::MSG_TYPE_HELP, "Message Type", "32 bits (4 bytes) ASCII; \"SCM-\" fill character is a dash \"-\""},
-    {F::FORMAT_VERSION_HELP, "CMD Message Format Version", "16 bits (2 bytes) ASCII; \"00\" = Initial Version"},
+    {F::MSG_TYPE_HELP, "Message Type",
+     "32 bits (4 bytes) ASCII; \"SCM-\" fill character is a dash \"-\""},
+    {F::FORMAT_VERSION_HELP, "CMD Message Format Version",
+     "16 bits (2 bytes) ASCII; \"00\" = Initial Version"},
     {F::SPARE_HELP, "SPARE", "24 bits (3 bytes) ASCII; \"000\""},
-    {F::FACILITY_ID_HELP, "Facility ID", "48 bits (6 bytes) ASCII; \"TRIDON\", \"VANTOR\", \"QUELDAR\", \"LUMVEX\""},
-    {F::SPACECRAFT_ID_HELP, "Spacecraft ID", "16 bits (2 bytes) ASCII; spacecraft A = \"EA\", spacecraft B = \"EB\""},
-    {F::PACKETS_HELP, "Decimal number of packets", "16 bits (2 bytes) ASCII; valid range: \"01\" to \"99\""},
+    {F::FACILITY_ID_HELP, "Facility ID",
+     "48 bits (6 bytes) ASCII; \"TRIDON\", \"VANTOR\", \"QUELDAR\", \"LUMVEX\""},
+    {F::SPACECRAFT_ID_HELP, "Spacecraft ID",
+     "16 bits (2 bytes) ASCII; spacecraft A = \"EA\", spacecraft B = \"EB\""},
+    {F::PACKETS_HELP, "Decimal number of packets",
+     "16 bits (2 bytes) ASCII; valid range: \"01\" to \"99\""},
     {F::ENABLE_TIME_HELP, "Enable Time",
-     "104 bits (13 bytes) ASCII\nGMT Time (YYYYDOYHHMMSS) when\nMOC can start sending cmd to spacecraft,\nall zeros "
-     "if real-time; Examples:\n\"0000000000000\" (real time)\n\"2002171235000\" (June 20, 2002 11:50 pm 00 seconds)"},
+     "104 bits (13 bytes) ASCII\nGMT Time (YYYYDOYHHMMSS) when\nMOC can start sending cmd to "
+     "spacecraft,\nall zeros "
+     "if real-time; Examples:\n\"0000000000000\" (real time)\n\"2002171235000\" (June 20, 2002 "
+     "11:50 pm 00 seconds)"},
     {F::TIMEOUT_HELP, "Time-out",
-     "104 bits (13 bytes) ASCII\nGMT Time (YYYYDOYHHMMSS) when\nMOC stops sending cmd to spacecraft,\nall dashes if "
-     "not used; Examples:\n\"- - - - - - - - - - - - -\" (not used)\n\"2002171235959\" (June 20, 2002 11:59 pm 59 "
+     "104 bits (13 bytes) ASCII\nGMT Time (YYYYDOYHHMMSS) when\nMOC stops sending cmd to "
+     "spacecraft,\nall dashes if "
+     "not used; Examples:\n\"- - - - - - - - - - - - -\" (not used)\n\"2002171235959\" (June 20, "
+     "2002 11:59 pm 59 "
      "seconds)"},
     {F::DELTA_TIMEOUT_HELP, "Delta Time-out",
-     "40 bits (5 bytes) ASCII\nDecimal Number seconds after enable time\nwhen MOC stops sending cmd to "
-     "spacecraft,\nall dashes if not used; valid range: \"00000\" to \"99999\";\nExamples: \"- - - - -\" \"86400\""},
-    {F::VERSION_HELP, "Version Number", "Enter as decimal integer, range 0 to 7\n3 bits Binary 000"},
+     "40 bits (5 bytes) ASCII\nDecimal Number seconds after enable time\nwhen MOC stops sending "
+     "cmd to "
+     "spacecraft,\nall dashes if not used; valid range: \"00000\" to \"99999\";\nExamples: \"- - - "
+     "- -\" \"86400\""},
+    {F::VERSION_HELP, "Version Number",
+     "Enter as decimal integer, range 0 to 7\n3 bits Binary 000"},
     {F::TYPE_HELP, "Type", "1 bit Binary; 1 = Telecommand Packet"},
-    {F::SEC_HEADER_HELP, "Secondary Header Flag", "1 bit Binary; 0 = No Secondary Header, 1 = Secondary Header"},
-    {F::SEQ_FLAGS_HELP, "Sequence Flags", "Enter as decimal integer, range 0 to 3\n2 bits Binary; 11 = Standalone Packet"},
-    {F::COUNT_A_HELP, "Sequence Count", ORV_COUNT_HELP("is no secondary header and no enable time set.")},
-    {F::COUNT_B_HELP, "Sequence Count", ORV_COUNT_HELP("is no secondary header and enable time is set.")},
-    {F::COUNT_C_HELP, "Sequence Count", ORV_COUNT_HELP("is a secondary header and no enable time set.")},
-    {F::COUNT_D_HELP, "Sequence Count", ORV_COUNT_HELP("is a secondary header and enable time is set.")},
+    {F::SEC_HEADER_HELP, "Secondary Header Flag",
+     "1 bit Binary; 0 = No Secondary Header, 1 = Secondary Header"},
+    {F::SEQ_FLAGS_HELP, "Sequence Flags",
+     "Enter as decimal integer, range 0 to 3\n2 bits Binary; 11 = Standalone Packet"},
+    {F::COUNT_A_HELP, "Sequence Count",
+     ORV_COUNT_HELP("is no secondary header and no enable time set.")},
+    {F::COUNT_B_HELP, "Sequence Count",
+     ORV_COUNT_HELP("is no secondary header and enable time is set.")},
+    {F::COUNT_C_HELP, "Sequence Count",
+     ORV_COUNT_HELP("is a secondary header and no enable time set.")},
+    {F::COUNT_D_HELP, "Sequence Count",
+     ORV_COUNT_HELP("is a secondary header and enable time is set.")},
     {F::SECONDS_HELP, "Seconds since Epoch",
-     "32 bit Binary\nEnter as UTC Time YYYYDOYHHMMSS\nPacket will have binary number of seconds since Epoch\nEpoch "
+     "32 bit Binary\nEnter as UTC Time YYYYDOYHHMMSS\nPacket will have binary number of seconds "
+     "since Epoch\nEpoch "
      "is Jan 1, 1958 00:00:00\nAll zeros = forward immediately"},
-    {F::SUBSECONDS_HELP, "Sub Seconds", "Enter as decimal integer, range 0 to 255\n8 bit Binary; Sub seconds (1/125 second)"},
+    {F::SUBSECONDS_HELP, "Sub Seconds",
+     "Enter as decimal integer, range 0 to 255\n8 bit Binary; Sub seconds (1/125 second)"},
     {F::SH_SPARE_HELP, "Spare", "Enter as decimal integer, range 0 to 255\n8 bit Binary; spare"},
 };
 #undef ORV_COUNT_HELP
@@ -60,7 +81,8 @@ constexpr int kCounterFields[4] = {F::COUNT_A, F::COUNT_B, F::COUNT_C, F::COUNT_
 // library does). nullopt when no digit is there.
 std::optional<unsigned long> readUnsigned(std::string_view s, int width) {
     std::size_t p = 0;
-    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+    while (p < s.size() && (s[p] == ' ' || s[p] == '\t'))
+        ++p;
     bool negative = false;
     int used = 0;
     if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
@@ -104,7 +126,8 @@ void ScmHeaderPanel::setCounterField(int counter, unsigned value) {
 }
 
 void ScmHeaderPanel::showCounters() {
-    for (int i = 0; i < 4; ++i) setCounterField(i, m_console.encoder().counters().value(i));
+    for (int i = 0; i < 4; ++i)
+        setCounterField(i, m_console.encoder().counters().value(i));
 }
 
 bool ScmHeaderPanel::enableTimeSet() const {
@@ -156,43 +179,63 @@ std::optional<std::string> ScmHeaderPanel::validate(int control) {
         if (v.size() != n) return std::string(error);
         return std::nullopt;
     };
-    auto digitAtMost = [&](int width, unsigned long max, const char* error) -> std::optional<std::string> {
+    auto digitAtMost = [&](int width, unsigned long max,
+                           const char* error) -> std::optional<std::string> {
         auto n = readUnsigned(v, width);
         if (!n || *n > max) return std::string(error);
         return std::nullopt;
     };
     switch (control) {
-    case F::MSG_TYPE: return exactly(4, "Should be 4 Characters\nFill:-");
-    case F::FORMAT_VERSION: return exactly(2, "Should be 2 Characters");
-    case F::SPARE: return exactly(3, "Should be 3 Characters");
-    case F::FACILITY_ID: return exactly(6, "Should be 6 characters\neg:VANTOR");
-    case F::SPACECRAFT_ID: return exactly(2, "Should be 2 characters (EA or EB)");
-    case F::PACKETS: return exactly(2, "Should be 2 characters (01 to 99)");
+    case F::MSG_TYPE:
+        return exactly(4, "Should be 4 Characters\nFill:-");
+    case F::FORMAT_VERSION:
+        return exactly(2, "Should be 2 Characters");
+    case F::SPARE:
+        return exactly(3, "Should be 3 Characters");
+    case F::FACILITY_ID:
+        return exactly(6, "Should be 6 characters\neg:VANTOR");
+    case F::SPACECRAFT_ID:
+        return exactly(2, "Should be 2 characters (EA or EB)");
+    case F::PACKETS:
+        return exactly(2, "Should be 2 characters (01 to 99)");
     case F::ENABLE_TIME:
-        return exactly(13, "Should be 13 characters: YYYYDOYHHMMSS\nAll zeros=realtime\nDashes=not used");
-    case F::TIMEOUT: return exactly(13, "Should be 13 Characters: YYYYDOYHHMMSS\nDashes=not used");
+        return exactly(
+            13, "Should be 13 characters: YYYYDOYHHMMSS\nAll zeros=realtime\nDashes=not used");
+    case F::TIMEOUT:
+        return exactly(13, "Should be 13 Characters: YYYYDOYHHMMSS\nDashes=not used");
     case F::DELTA_TIMEOUT:
         if (v.size() != 5 || decimalValue(v) > 86400)
             return std::string("Should be 5 Characters\n00000 to 86400\nDashes=not used");
         return std::nullopt;
-    case F::VERSION: return digitAtMost(1, 7, "Should be <= 7");
-    case F::TYPE: return digitAtMost(1, 1, "Should be 0 or 1");
-    case F::SEC_HEADER: return digitAtMost(1, 1, "Should be 0 or 1");
-    case F::SEQ_FLAGS: return digitAtMost(1, 3, "Should be between 0 and 3");
+    case F::VERSION:
+        return digitAtMost(1, 7, "Should be <= 7");
+    case F::TYPE:
+        return digitAtMost(1, 1, "Should be 0 or 1");
+    case F::SEC_HEADER:
+        return digitAtMost(1, 1, "Should be 0 or 1");
+    case F::SEQ_FLAGS:
+        return digitAtMost(1, 3, "Should be between 0 and 3");
     case F::COUNT_A:
     case F::COUNT_B:
     case F::COUNT_C:
-    case F::COUNT_D: return digitAtMost(5, 16383, "Should be <= 16383");
+    case F::COUNT_D:
+        return digitAtMost(5, 16383, "Should be <= 16383");
     case F::SECONDS: {
         // The secondary header flag follows the seconds field whatever its length.
         std::string keep = v;
-        if (!keep.empty() && keep[0] == '0') putField(F::SEC_HEADER, "0");
-        else putField(F::SEC_HEADER, "1");
-        return exactly(13, "Should be 13 characters:YYYYDOYHHMMSS\nAll zeros=realtime\nAll zeros = forward immediately.");
+        if (!keep.empty() && keep[0] == '0')
+            putField(F::SEC_HEADER, "0");
+        else
+            putField(F::SEC_HEADER, "1");
+        return exactly(13, "Should be 13 characters:YYYYDOYHHMMSS\nAll zeros=realtime\nAll zeros = "
+                           "forward immediately.");
     }
-    case F::SUBSECONDS: return digitAtMost(3, 255, "Should be < 256");
-    case F::SH_SPARE: return digitAtMost(3, 255, "Should be < 256");
-    default: return std::nullopt;
+    case F::SUBSECONDS:
+        return digitAtMost(3, 255, "Should be < 256");
+    case F::SH_SPARE:
+        return digitAtMost(3, 255, "Should be < 256");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -253,7 +296,8 @@ int ScmHeaderPanel::MocHeader(const UiEvent& event) {
         copyAllFields();
         for (int i = 0; i < 4; ++i)
             if (event.control == kCounterFields[i])
-                m_console.verification().counterCommitted(i, m_console.encoder().counters().value(i));
+                m_console.verification().counterCommitted(i,
+                                                          m_console.encoder().counters().value(i));
     }
     m_console.makeCommandLineActive();
     return result;

@@ -26,7 +26,7 @@ struct HeaderSettings {
 };
 
 class ScmHeaderPanel {
-public:
+  public:
     static constexpr std::size_t kHeaderSize = 133;
     using Header = std::array<char, kHeaderSize>;
 
@@ -55,7 +55,7 @@ public:
     // Seconds of a YYYYDOYHHMMSS text (UTC, year 2000 + YY) minus the configured time offset.
     static std::uint32_t secondsValue(std::string_view text, long timeOffset);
 
-private:
+  private:
     void reset();
     std::optional<std::string> validate(int control);
     void copyAllFields();

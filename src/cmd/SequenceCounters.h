@@ -9,7 +9,7 @@
 namespace orv {
 
 class SequenceCounters {
-public:
+  public:
     static constexpr int kCount = 4;
     static constexpr unsigned kLimit = 16384; // counts run 0..16383
 
@@ -32,7 +32,7 @@ public:
     int lastType() const { return m_lastType; }
     void setLastType(int type) { m_lastType = type; }
 
-private:
+  private:
     std::array<unsigned, kCount> m_values{};
     std::array<unsigned, kCount> m_increments{};
     int m_lastType = 0;

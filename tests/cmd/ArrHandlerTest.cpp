@@ -20,12 +20,14 @@ TEST(ArrTexts, status_codes_map_to_their_texts) {
         {22, " 23  Unknown error"},
         {-3, " 23  Unknown error"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ArrHandler::ArrStatusText(c.code), c.text) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(ArrHandler::ArrStatusText(c.code), c.text) << c.code;
 }
 
 TEST(ArrLines, success_error_and_zero_byte_forms) {
     Bytes arr(69, 'a');
-    for (int i = 62; i < 69; ++i) arr[i] = std::uint8_t(0xA0 + i - 62);
+    for (int i = 62; i < 69; ++i)
+        arr[i] = std::uint8_t(0xA0 + i - 62);
     std::string text(62, 'a');
     EXPECT_EQ(ArrHandler::arrLine(arr.data(), true), text + "A0A1A2A3A4A5A6\r");
     EXPECT_EQ(ArrHandler::arrLine(arr.data(), false), text + "^A0A1A2A3A4A5A6\r");
@@ -34,8 +36,10 @@ TEST(ArrLines, success_error_and_zero_byte_forms) {
 }
 
 class ArrHandlerTest : public CommandFixture {
-protected:
-    int arrLines() { return ui().GetNumTextBoxLines(panel(ui::PanelId::ARR_VIEW), ui::ARR_VIEW::ARR_TEXT); }
+  protected:
+    int arrLines() {
+        return ui().GetNumTextBoxLines(panel(ui::PanelId::ARR_VIEW), ui::ARR_VIEW::ARR_TEXT);
+    }
     std::string arrFile() { return readFile(m_console->recording().arrFileName()); }
 };
 
@@ -88,8 +92,11 @@ TEST_F(ArrHandlerTest, an_error_reply_is_logged_and_resent_on_yes) {
     m_console->Tick();
     auto texts = takeLogTexts();
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "ARR VERIFY ERROR =   8  INVALID FACILITY ID (NOT VANTOR, QUELDAR,LUMVEX, OR TRIDON)");
-    EXPECT_EQ(m_dialogs.shown.back().title, "  8  Invalid facility ID (Not VANTOR, QUELDAR,LUMVEX, or TRIDON)");
+    EXPECT_EQ(
+        texts[0],
+        "ARR VERIFY ERROR =   8  INVALID FACILITY ID (NOT VANTOR, QUELDAR,LUMVEX, OR TRIDON)");
+    EXPECT_EQ(m_dialogs.shown.back().title,
+              "  8  Invalid facility ID (Not VANTOR, QUELDAR,LUMVEX, or TRIDON)");
     EXPECT_EQ(m_dialogs.shown.back().text, "Attempt to resend?");
     ASSERT_EQ(m_link.written.size(), 2u);
     EXPECT_EQ(m_link.written[0], m_link.written[1]);
@@ -103,7 +110,8 @@ TEST_F(ArrHandlerTest, no_reply_asks_at_the_time_out_tick_then_waits_resends_or_
     type("/CMD");
     type("/CMD 1");
     ASSERT_EQ(m_link.written.size(), 1u);
-    for (int i = 0; i < 4; ++i) m_console->Tick();
+    for (int i = 0; i < 4; ++i)
+        m_console->Tick();
     EXPECT_TRUE(m_dialogs.shown.empty());
     m_dialogs.answers = {"yes"};
     m_console->Tick();
@@ -112,7 +120,8 @@ TEST_F(ArrHandlerTest, no_reply_asks_at_the_time_out_tick_then_waits_resends_or_
     EXPECT_EQ(m_dialogs.shown[0].text, "Wait for ARR again?");
 
     // Five more ticks: wait no more, resend.
-    for (int i = 0; i < 4; ++i) m_console->Tick();
+    for (int i = 0; i < 4; ++i)
+        m_console->Tick();
     m_dialogs.answers = {"no", "yes"};
     m_console->Tick();
     EXPECT_EQ(m_dialogs.shown.back().text, "Attempt to resend?");
@@ -122,7 +131,8 @@ TEST_F(ArrHandlerTest, no_reply_asks_at_the_time_out_tick_then_waits_resends_or_
 
     // And again: give up. Both packets leave the list and their counts come back.
     EXPECT_EQ(verifyCount(), 2);
-    for (int i = 0; i < 4; ++i) m_console->Tick();
+    for (int i = 0; i < 4; ++i)
+        m_console->Tick();
     m_dialogs.answers = {"no", "no"};
     takeLogTexts();
     m_console->Tick();
@@ -150,7 +160,8 @@ TEST_F(ArrHandlerTest, a_failed_reconnect_keeps_the_question_for_the_next_tick) 
 
 TEST_F(ArrHandlerTest, the_view_drops_its_oldest_hundred_lines_after_a_thousand) {
     startWithLink();
-    for (int i = 0; i < 1001; ++i) replyArr(0);
+    for (int i = 0; i < 1001; ++i)
+        replyArr(0);
     EXPECT_EQ(arrLines(), 901);
 }
 

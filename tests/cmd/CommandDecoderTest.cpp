@@ -9,7 +9,8 @@ using Bytes = std::vector<std::uint8_t>;
 // Sixteen heading lines, then the rows the searches may find.
 std::string database(const std::string& rows) {
     std::string db;
-    for (int i = 0; i < 16; ++i) db += "heading line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 16; ++i)
+        db += "heading line " + std::to_string(i) + "\n";
     return db + rows;
 }
 
@@ -18,7 +19,8 @@ TEST(CommandDecoding, a_function_code_row_names_the_record_and_the_rest_is_shown
     db.setCommandDatabase(database("BASE 0x205 ;0 unit\n"
                                    "NAME BASE 7 ;1 function seven\n"));
     Bytes records{0x05, 0x02, 0x07, 0x00, 0x00};
-    EXPECT_EQ(CommandDecoder::decode(db, records.data(), records.size()), (std::vector<std::string>{"/NAME 00"}));
+    EXPECT_EQ(CommandDecoder::decode(db, records.data(), records.size()),
+              (std::vector<std::string>{"/NAME 00"}));
 }
 
 TEST(CommandDecoding, parameters_refine_the_name_and_a_zero_byte_ends_the_list) {
@@ -31,8 +33,8 @@ TEST(CommandDecoding, parameters_refine_the_name_and_a_zero_byte_ends_the_list) 
                                    "PARTNER 0x301 ;0 partner unit\n"));
     // Function 3 with the 16-bit level 0x0960 written low byte first, an odd record with fill,
     // a partner record (bit 7), then the end.
-    Bytes records{0x05, 0x03, 0x03, 0x60, 0x09, 0xFF, 0x05, 0x02, 0x04, 0x02,
-                  0x81, 0x02, 0x09, 0x01, 0x00, 0x05, 0x01};
+    Bytes records{0x05, 0x03, 0x03, 0x60, 0x09, 0xFF, 0x05, 0x02, 0x04,
+                  0x02, 0x81, 0x02, 0x09, 0x01, 0x00, 0x05, 0x01};
     EXPECT_EQ(CommandDecoder::decode(db, records.data(), records.size()),
               (std::vector<std::string>{"/LEVELNOMINAL", "/MODEFAST", "/PARTNER 09 01"}));
 }
@@ -62,7 +64,8 @@ TEST_F(HazardScanTest, two_hazardous_packets_ask_once_with_the_count) {
     EXPECT_EQ(m_console->decoder().ScanScmForHazards(packets.data(), packets.size()), 0);
     ASSERT_EQ(m_dialogs.shown.size(), 1u);
     EXPECT_EQ(m_dialogs.shown[0].title, "Warning, Hazardous SCM");
-    EXPECT_EQ(m_dialogs.shown[0].text, "SCM Contains 2 hazardous command(s)!\nDo you want to cancel?");
+    EXPECT_EQ(m_dialogs.shown[0].text,
+              "SCM Contains 2 hazardous command(s)!\nDo you want to cancel?");
     m_dialogs.answers = {"no"};
     EXPECT_EQ(m_console->decoder().ScanScmForHazards(packets.data(), packets.size()), 1);
     EXPECT_EQ(m_console->decoder().ScanScmForHazards(packets.data() + 8, 8), 1);

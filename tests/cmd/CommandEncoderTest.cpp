@@ -11,12 +11,22 @@ TEST(CommandEncoderRules, numbers_append_bytes_by_value_and_written_width) {
         const char* token;
         Bytes bytes;
     } cases[] = {
-        {"10", {0x0A}},         {"010", {0x08}},        {"0010", {0x08, 0x00}},
-        {"1000", {0xE8, 0x03}}, {"0x3E8", {0xE8, 0x03}}, {"0x03E8", {0xE8, 0x03}},
-        {"-1", {0xFF, 0xFF}},   {"-200", {0x38, 0xFF, 0xFF}}, {"0000", {0x00, 0x00}},
-        {"0", {0x00}},          {"0000000000", {}},     {"0x12", {0x12}},
-        {"0x123456", {0x56, 0x34, 0x12}}, {"70000", {0x70, 0x11, 0x01}},
-        {"-100000", {0x60, 0x79, 0xFE}},   {"0x123456789", {0x89, 0x67, 0x45, 0x23}},
+        {"10", {0x0A}},
+        {"010", {0x08}},
+        {"0010", {0x08, 0x00}},
+        {"1000", {0xE8, 0x03}},
+        {"0x3E8", {0xE8, 0x03}},
+        {"0x03E8", {0xE8, 0x03}},
+        {"-1", {0xFF, 0xFF}},
+        {"-200", {0x38, 0xFF, 0xFF}},
+        {"0000", {0x00, 0x00}},
+        {"0", {0x00}},
+        {"0000000000", {}},
+        {"0x12", {0x12}},
+        {"0x123456", {0x56, 0x34, 0x12}},
+        {"70000", {0x70, 0x11, 0x01}},
+        {"-100000", {0x60, 0x79, 0xFE}},
+        {"0x123456789", {0x89, 0x67, 0x45, 0x23}},
     };
     for (const Case& c : cases) {
         auto v = CommandEncoder::readCInteger(c.token);
@@ -73,7 +83,8 @@ TEST_F(CommandEncoderTest, parameters_strings_and_nested_macros_append_in_walkin
         EXPECT_EQ(p[1], 0x80);
         EXPECT_EQ(p[5], c.data.size()) << c.line;
         unsigned sum = 0;
-        for (auto b : p) sum += b;
+        for (auto b : p)
+            sum += b;
         EXPECT_EQ(sum % 256, 0u) << c.line;
         replyArr(0);
         m_console->Tick();
@@ -94,7 +105,8 @@ TEST_F(CommandEncoderTest, the_counter_after_16383_is_zero) {
     EXPECT_EQ(second[2], 0xC0);
     EXPECT_EQ(second[3], 0x00);
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "1");
-    EXPECT_EQ(ui().GetValueFromIndex(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST, 0), 16383);
+    EXPECT_EQ(ui().GetValueFromIndex(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST, 0),
+              16383);
 }
 
 TEST_F(CommandEncoderTest, counters_follow_secondary_header_and_enable_time) {
@@ -114,8 +126,8 @@ TEST_F(CommandEncoderTest, counters_follow_secondary_header_and_enable_time) {
     EXPECT_EQ(p[5], 7);    // six header bytes and one data byte
     std::uint32_t seconds = ScmHeaderPanel::secondsValue("2002171235000", 0);
     EXPECT_EQ(Bytes(p.begin() + 6, p.begin() + 12),
-              (Bytes{std::uint8_t(seconds >> 24), std::uint8_t(seconds >> 16), std::uint8_t(seconds >> 8),
-                     std::uint8_t(seconds), 5, 0}));
+              (Bytes{std::uint8_t(seconds >> 24), std::uint8_t(seconds >> 16),
+                     std::uint8_t(seconds >> 8), std::uint8_t(seconds), 5, 0}));
     EXPECT_EQ(p[13], 0x05);
     EXPECT_EQ(m_console->encoder().counters().lastType(), 4);
 }
@@ -125,7 +137,8 @@ TEST_F(CommandEncoderTest, bad_checksum_mode_makes_the_sum_one) {
     m_console->encoder().scriptFlags().badChecksum = true;
     type("/CMD 1000");
     unsigned sum = 0;
-    for (auto b : lastPackets()) sum += b;
+    for (auto b : lastPackets())
+        sum += b;
     EXPECT_EQ(sum % 256, 1u);
 }
 

@@ -11,7 +11,7 @@
 namespace orv::test {
 
 class FakeCommandLink : public CommandLinkPort {
-public:
+  public:
     bool open = true;
     bool connectSucceeds = true;
     int writeResult = 0; // 0: all bytes written; otherwise returned as is
@@ -47,19 +47,18 @@ public:
 };
 
 // A database with a plain command, a hazardous one, a nested macro and a row that names itself.
-inline const char* kSmallCommandDatabase =
-    "SMALL COMMAND CODES\n"
-    "IDENTIFIER EXPANSION ;BYTES\n"
-    "BASE 0x280 ;0 the unit\n"
-    "CMD 0x280 5 ;1 a command\n"
-    "NOP BASE 0 ;1 no operation\n"
-    "RESET BASE 1 ;1 H reset\n"
-    "DEEP NOP 7 ;1 a macro of a command\n"
-    "LOOP LOOP ;0 names itself\n"
-    "NAMETAG BASE 2 \"VN\" ;3\n";
+inline const char* kSmallCommandDatabase = "SMALL COMMAND CODES\n"
+                                           "IDENTIFIER EXPANSION ;BYTES\n"
+                                           "BASE 0x280 ;0 the unit\n"
+                                           "CMD 0x280 5 ;1 a command\n"
+                                           "NOP BASE 0 ;1 no operation\n"
+                                           "RESET BASE 1 ;1 H reset\n"
+                                           "DEEP NOP 7 ;1 a macro of a command\n"
+                                           "LOOP LOOP ;0 names itself\n"
+                                           "NAMETAG BASE 2 \"VN\" ;3\n";
 
 class CommandFixture : public ConsoleFixture {
-protected:
+  protected:
     Console& startWithLink() {
         start();
         m_console->setCommandLink(&m_link);
@@ -71,28 +70,36 @@ protected:
         ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, text);
         ui().fireControlEvent({cmd, ui::CMDPANEL::CMD_LINE, EventKind::KeyPress, keys::Enter, 0});
     }
-    std::string field() { return ui().GetCtrlString(panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE); }
+    std::string field() {
+        return ui().GetCtrlString(panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE);
+    }
     // Puts a value into a field of the SCM header panel and commits it; MocHeader's result.
     int commit(int control, const std::string& value) {
         int scm = panel(ui::PanelId::SCM_HEADER);
         ui().SetCtrlVal(scm, control, value);
         return ui().fireControlEvent({scm, control, EventKind::Commit, 0, 0});
     }
-    std::string scmField(int control) { return ui().GetCtrlString(panel(ui::PanelId::SCM_HEADER), control); }
+    std::string scmField(int control) {
+        return ui().GetCtrlString(panel(ui::PanelId::SCM_HEADER), control);
+    }
     // The packets of the last message written (after its 133-byte header).
     std::vector<std::uint8_t> lastPackets() {
         if (m_link.written.empty()) return {};
         auto& m = m_link.written.back();
         return std::vector<std::uint8_t>(m.begin() + 133, m.end());
     }
-    int verifyCount() { return ui().GetNumListItems(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST); }
+    int verifyCount() {
+        return ui().GetNumListItems(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST);
+    }
     void replyArr(int status) {
         std::vector<std::uint8_t> arr(69, ' ');
-        std::string head = "ARR-0000550001" "2014161172700";
+        std::string head = "ARR-0000550001"
+                           "2014161172700";
         std::copy(head.begin(), head.end(), arr.begin());
         std::string s = std::to_string(1000 + status).substr(1);
         std::copy(s.begin(), s.end(), arr.begin() + 27);
-        for (int i = 62; i < 69; ++i) arr[i] = std::uint8_t(i - 62);
+        for (int i = 62; i < 69; ++i)
+            arr[i] = std::uint8_t(i - 62);
         m_link.reads.push_back(arr);
         m_console->arr().dataReady(m_link);
     }

@@ -4,12 +4,13 @@ namespace orv::test {
 namespace {
 
 class CommandVerificationTest : public CommandFixture {
-protected:
+  protected:
     CommandVerification& cv() { return m_console->verification(); }
     // Packets of APID 205 hexadecimal (identifier 5) with the given sequence counts.
     void sent(std::initializer_list<unsigned> counts) {
         std::vector<SentPacket> packets;
-        for (unsigned c : counts) packets.push_back({"1205C0000001A505", c});
+        for (unsigned c : counts)
+            packets.push_back({"1205C0000001A505", c});
         cv().addSentPackets(packets);
     }
     void report(unsigned count, int lastId = 5, int extended = 0) {
@@ -25,7 +26,8 @@ protected:
         std::vector<std::string> out;
         auto texts = takeLogTexts();
         for (std::size_t i = 0; i < texts.size(); ++i)
-            if (m_logged[m_logged.size() - texts.size() + i].color == colors::Red) out.push_back(texts[i]);
+            if (m_logged[m_logged.size() - texts.size() + i].color == colors::Red)
+                out.push_back(texts[i]);
         return out;
     }
 };
@@ -45,9 +47,11 @@ TEST_F(CommandVerificationTest, a_report_of_the_newest_entry_removes_all_and_cou
     EXPECT_EQ(fieldOf(ui::VERIFY::VERIFIED_LAST), 3);
     EXPECT_EQ(fieldOf(ui::VERIFY::VERIFIED_TOTAL), 3);
     EXPECT_EQ(fieldOf(ui::VERIFY::UNVERIFIED), 0);
-    EXPECT_EQ(redLines(), (std::vector<std::string>{
-                              "WARNING:  2 DROPPED COMMANDS: COMMANDLASTID:IDPUSETBITRATE COMMANDLASTSEQUENCE:3 "
-                              "COMMANDCOUNT:1 "}));
+    EXPECT_EQ(
+        redLines(),
+        (std::vector<std::string>{
+            "WARNING:  2 DROPPED COMMANDS: COMMANDLASTID:IDPUSETBITRATE COMMANDLASTSEQUENCE:3 "
+            "COMMANDCOUNT:1 "}));
     // The same count again does nothing.
     sent({4});
     report(1, 5, 4);

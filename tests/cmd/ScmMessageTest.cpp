@@ -7,7 +7,7 @@ namespace F = ui::SCM_HEADER;
 using Bytes = std::vector<std::uint8_t>;
 
 class ScmMessageTest : public CommandFixture {
-protected:
+  protected:
     std::string headerText(std::size_t from, std::size_t n) {
         auto& m = m_link.written.back();
         return std::string(m.begin() + from, m.begin() + from + n);
@@ -20,7 +20,14 @@ TEST_F(ScmMessageTest, one_packet_message_is_141_bytes_with_its_header_fields) {
     ASSERT_EQ(m_link.written.size(), 1u);
     const Bytes& m = m_link.written[0];
     EXPECT_EQ(m.size(), 141u);
-    EXPECT_EQ(headerText(0, 60), "SCM-0001270001" "00" "000" "VANTOR" "EA" "01" "0000000000000" "-------------"
+    EXPECT_EQ(headerText(0, 60), "SCM-0001270001"
+                                 "00"
+                                 "000"
+                                 "VANTOR"
+                                 "EA"
+                                 "01"
+                                 "0000000000000"
+                                 "-------------"
                                  "-----");
     EXPECT_EQ(headerText(60, 8), "00000000");
     EXPECT_EQ(headerText(68, 32), std::string(32, ' '));
@@ -29,7 +36,8 @@ TEST_F(ScmMessageTest, one_packet_message_is_141_bytes_with_its_header_fields) {
     // Logged green as text and hexadecimal, and its packet waits for verification.
     EXPECT_EQ(m_logged.back().color, colors::Green);
     EXPECT_NE(takeLogTexts().back().find("0C1280C0000001A805"), std::string::npos);
-    EXPECT_EQ(ui().GetLabelFromIndex(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST, 0), "1280C0000001A805");
+    EXPECT_EQ(ui().GetLabelFromIndex(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST, 0),
+              "1280C0000001A805");
     EXPECT_EQ(m_console->arr().state(), ArrHandler::Waiting);
     EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::VERIFY), ui::VERIFY::UNVERIFIED), 1);
 }
@@ -185,9 +193,9 @@ TEST_F(ScmMessageTest, help_buttons_show_their_titles_and_texts) {
     ui().fireControlEvent({scm, F::COUNT_B_HELP, EventKind::Commit, 0, 0});
     ASSERT_FALSE(m_dialogs.shown.empty());
     EXPECT_EQ(m_dialogs.shown.back().title, "Sequence Count");
-    EXPECT_EQ(m_dialogs.shown.back().text,
-              "14 bit Binary\nDecimal range = 0 to 16,383; This is incremented automatically\nwhen there is no "
-              "secondary header and enable time is set.");
+    EXPECT_EQ(m_dialogs.shown.back().text, "14 bit Binary\nDecimal range = 0 to 16,383; This is "
+                                           "incremented automatically\nwhen there is no "
+                                           "secondary header and enable time is set.");
     ui().fireControlEvent({scm, F::SH_SPARE_HELP, EventKind::Commit, 0, 0});
     EXPECT_EQ(m_dialogs.shown.back().title, "Spare");
 }

@@ -23,7 +23,8 @@ Bytes scm(int packets = 1, const Bytes& packet = kPacket) {
     h.resize(132, ' ');
     Bytes m(h.begin(), h.end());
     m.push_back(0x0C);
-    for (int i = 0; i < packets; ++i) m.insert(m.end(), packet.begin(), packet.end());
+    for (int i = 0; i < packets; ++i)
+        m.insert(m.end(), packet.begin(), packet.end());
     return m;
 }
 
@@ -71,7 +72,8 @@ TEST(SimulatedInstrument, counts_good_commands_rejects_bad_checksums_and_shows_e
     auto command = [&](std::uint8_t apidLow, std::uint8_t fc, std::uint8_t parameter) {
         Bytes p{0x12, apidLow, 0xC0, 0x09, 0x00, 0x02, 0x00, fc, parameter};
         unsigned sum = 0;
-        for (auto b : p) sum += b;
+        for (auto b : p)
+            sum += b;
         p[6] = std::uint8_t(0x100 - sum % 256);
         unit.execute(p.data(), p.size());
     };

@@ -15,16 +15,19 @@ namespace orv::test {
 namespace {
 
 class Simulator {
-public:
+  public:
     explicit Simulator(const std::vector<std::string>& args) {
-        QStringList a = {"--port", "0", "--quiet", "--heartbeat-ms", "0", "--mission", ORVALET_MISSION_DIR};
-        for (auto& s : args) a << QString::fromStdString(s);
+        QStringList a = {"--port", "0",         "--quiet",          "--heartbeat-ms",
+                         "0",      "--mission", ORVALET_MISSION_DIR};
+        for (auto& s : args)
+            a << QString::fromStdString(s);
         m_p.start(ORVALET_MOCSIM, a);
         m_p.waitForStarted(5000);
         while (m_commandPort == 0 && m_p.waitForReadyRead(5000)) {
             m_out += m_p.readAllStandardOutput().toStdString();
             std::smatch m;
-            if (std::regex_search(m_out, m, std::regex("command port listening on [0-9.]+:([0-9]+)")))
+            if (std::regex_search(m_out, m,
+                                  std::regex("command port listening on [0-9.]+:([0-9]+)")))
                 m_commandPort = std::stoi(m[1]);
             if (std::regex_search(m_out, m, std::regex("MOCSIM listening on [0-9.]+:([0-9]+)")))
                 m_telemetryPort = std::stoi(m[1]);
@@ -47,7 +50,7 @@ public:
         return lines;
     }
 
-private:
+  private:
     QProcess m_p;
     std::string m_out;
     int m_commandPort = 0;
@@ -102,7 +105,9 @@ TEST(CommandRoad, a_typed_command_reaches_the_simulator_and_its_arr_comes_back) 
     std::string arr = arrRecording(dir);
     EXPECT_EQ(std::count(arr.begin(), arr.end(), '\r'), 2);
     EXPECT_EQ(arr.rfind("ARR-0000550001", 0), 0u);
-    EXPECT_NE(arr.find("000" "                 IDPUClearErrors"), std::string::npos);
+    EXPECT_NE(arr.find("000"
+                       "                 IDPUClearErrors"),
+              std::string::npos);
     EXPECT_FALSE(logged(r, "", "WAITING FOR ARR"));
 }
 
@@ -131,8 +136,9 @@ TEST(CommandRoad, an_error_status_is_logged_with_its_text) {
     auto dir = missionFor(sim, 10);
     auto r = runHeadless(dir, "/IDPUClearErrors\n:sleep 600\n:answer no\n:tick 1\n:quit\n");
     ASSERT_EQ(r.exitStatus, 0) << r.errors;
-    EXPECT_TRUE(logged(r, "FF0000",
-                       "ARR VERIFY ERROR =   8  INVALID FACILITY ID (NOT VANTOR, QUELDAR,LUMVEX, OR TRIDON)"));
+    EXPECT_TRUE(logged(
+        r, "FF0000",
+        "ARR VERIFY ERROR =   8  INVALID FACILITY ID (NOT VANTOR, QUELDAR,LUMVEX, OR TRIDON)"));
     EXPECT_NE(arrRecording(dir).find("^"), std::string::npos);
 }
 
@@ -152,7 +158,8 @@ std::filesystem::path missionWithTelemetry(Simulator& sim, int arrTimeout) {
 }
 
 const char* kTwoCommandsWithHousekeeping =
-    ":switch tlm on\n:sleep 600\n/IDPUClearErrors\n:sleep 400\n:tick 1\n/IDPUClearErrors\n:sleep 400\n"
+    ":switch tlm on\n:sleep 600\n/IDPUClearErrors\n:sleep 400\n:tick 1\n/IDPUClearErrors\n:sleep "
+    "400\n"
     ":tick 1\n:sleep 1500\n:show VERIFY VERIFY_LIST\n:show VERIFY VERIFIED_TOTAL\n:quit\n";
 
 TEST(CommandRoad, housekeeping_verifies_the_commands_the_simulator_executed) {

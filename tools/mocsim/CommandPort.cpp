@@ -4,8 +4,8 @@
 
 #include <QtNetwork/QHostAddress>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace orv::sim {
@@ -19,8 +19,8 @@ ArrBytes buildArr(const std::uint8_t* scm, std::size_t size, int status) {
     std::tm utc{};
     gmtime_r(&now, &utc);
     char tag[32];
-    std::snprintf(tag, sizeof tag, "%04d%03d%02d%02d%02d", utc.tm_year + 1900, utc.tm_yday + 1, utc.tm_hour,
-                  utc.tm_min, utc.tm_sec);
+    std::snprintf(tag, sizeof tag, "%04d%03d%02d%02d%02d", utc.tm_year + 1900, utc.tm_yday + 1,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::memcpy(a.data() + 14, tag, 13);
     char code[8];
     std::snprintf(code, sizeof code, "%03d", status % 1000);
@@ -37,16 +37,19 @@ CommandPort::CommandPort(CommandOptions options, InstrumentCommands& instrument)
     : m_o(std::move(options)), m_instrument(instrument) {
     m_instrument.dropNext(m_o.dropCommands);
     QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
-    QObject::connect(&m_heartbeat, &QTimer::timeout, this, [this] { send(buildArr(nullptr, 0, 4)); });
+    QObject::connect(&m_heartbeat, &QTimer::timeout, this,
+                     [this] { send(buildArr(nullptr, 0, 4)); });
 }
 
 bool CommandPort::start() {
     QHostAddress address(QString::fromStdString(m_o.listen));
     if (address.isNull() || !m_server.listen(address, quint16(m_o.port))) {
-        std::fprintf(stderr, "orvalet-mocsim: cannot listen for commands on %s:%d\n", m_o.listen.c_str(), m_o.port);
+        std::fprintf(stderr, "orvalet-mocsim: cannot listen for commands on %s:%d\n",
+                     m_o.listen.c_str(), m_o.port);
         return false;
     }
-    std::printf("MOCSIM command port listening on %s:%d\n", m_o.listen.c_str(), int(m_server.serverPort()));
+    std::printf("MOCSIM command port listening on %s:%d\n", m_o.listen.c_str(),
+                int(m_server.serverPort()));
     std::fflush(stdout);
     if (m_o.heartbeatMs > 0) m_heartbeat.start(m_o.heartbeatMs);
     return true;
@@ -93,19 +96,24 @@ void CommandPort::answer(const std::uint8_t* scm, std::size_t size) {
     ScmVerdict verdict = checkScm(scm, size);
     ++m_received;
     if (verdict.status == 0)
-        for (const TcPacket& p : verdict.packets) m_instrument.execute(scm + p.offset, p.size);
+        for (const TcPacket& p : verdict.packets)
+            m_instrument.execute(scm + p.offset, p.size);
     int status = m_o.forcedStatus >= 0 ? m_o.forcedStatus : verdict.status;
     {
         // Every SCM is reported, also with --quiet: it is what the console sent.
-        std::string number = size >= 14 ? std::string(reinterpret_cast<const char*>(scm) + 10, 4) : "----";
+        std::string number =
+            size >= 14 ? std::string(reinterpret_cast<const char*>(scm) + 10, 4) : "----";
         std::printf("MOCSIM SCM %lu: number %s, %zu bytes, %zu packets, status %d%s\n", m_received,
-                    number.c_str(), size, verdict.packets.size(), status, m_o.noArr ? " (not answered)" : "");
+                    number.c_str(), size, verdict.packets.size(), status,
+                    m_o.noArr ? " (not answered)" : "");
     }
     std::fflush(stdout);
     if (m_o.noArr) return;
     ArrBytes arr = buildArr(scm, size, status);
-    if (m_o.arrDelayMs > 0) QTimer::singleShot(m_o.arrDelayMs, this, [this, arr] { send(arr); });
-    else send(arr);
+    if (m_o.arrDelayMs > 0)
+        QTimer::singleShot(m_o.arrDelayMs, this, [this, arr] { send(arr); });
+    else
+        send(arr);
 }
 
 void CommandPort::send(const ArrBytes& arr) {
@@ -117,7 +125,8 @@ void CommandPort::send(const ArrBytes& arr) {
 
 namespace orv::sim {
 
-const char* const kCommandHelp = R"(Command port (SCMs in, ARRs out; accepted commands reach the simulated instrument):
+const char* const kCommandHelp =
+    R"(Command port (SCMs in, ARRs out; accepted commands reach the simulated instrument):
   --command-port N       command port (default: line 3 of the mission's configuration, else
                          16002; 0 lets the system choose; the port is printed)
   --heartbeat-ms N       a heartbeat ARR (status 004) every N ms (default 5000; 0: none)

@@ -34,12 +34,12 @@ using ArrBytes = std::array<std::uint8_t, 69>;
 ArrBytes buildArr(const std::uint8_t* scm, std::size_t size, int status);
 
 class CommandPort : public QObject {
-public:
+  public:
     CommandPort(CommandOptions options, InstrumentCommands& instrument);
     bool start();
     int port() const { return m_server.serverPort(); }
 
-private:
+  private:
     void accept();
     void bytesArrived();
     void answer(const std::uint8_t* scm, std::size_t size);

@@ -177,6 +177,8 @@ long HousekeepingModel::rawFor(Point& p, std::uint64_t n) {
         if (auto commanded = instrument->rawFor(p.name)) return *commanded;
     const std::string& k = p.conv;
     long maxRaw = p.bits >= 32 ? 0x7FFFFFFF : p.bits == 16 ? 65535 : p.bits == 10 ? 1023 : 255;
+    // The partner's 10-bit readings travel in a 16-bit word; the page keeps the low ten bits.
+    if (k == "P10") maxRaw = 1023;
     if (k == "STAT" || k == "MASK") {
         if (p.name == "InterfaceEnables" || p.name == "InterfaceActive") return 0xFF;
         return 0;
@@ -269,9 +271,65 @@ void HousekeepingModel::build(Frame& frame, int apid, std::uint8_t spacecraft, s
         }
         put(packet, p, rawFor(p, n));
     }
+    if (apid == 512) processingUnitStatus(packet, n);
     if (apid == 513 || apid == 514 || apid == 576 || apid == 787) {
         // Packets the model has no rows for carry a counting pattern.
         for (int i = 6; i < 60; ++i) packet[i] = packet[i] ? packet[i] : std::uint8_t(n + std::uint64_t(i));
+    }
+}
+
+void HousekeepingModel::processingUnitStatus(std::uint8_t* packet, std::uint64_t n) {
+    if (!m_haveConversions) return;
+    auto at = [&](const char* name) -> std::uint8_t* {
+        if (m_db.LookupTlmPoint(name) < 0) return nullptr;
+        const int o = m_db.fieldView().byteOffset();
+        return o >= 6 && o + 3 < kFrameSize - kPacketOffset - 1 ? packet + o : nullptr;
+    };
+    auto byte = [&](const char* name, unsigned v) {
+        if (std::uint8_t* b = at(name)) b[0] = std::uint8_t(v);
+    };
+    auto word = [&](const char* name, unsigned v) {
+        if (std::uint8_t* b = at(name)) b[0] = std::uint8_t(v), b[1] = std::uint8_t(v >> 8);
+    };
+    auto during = [&](std::uint64_t cycle, std::uint64_t from, std::uint64_t to) {
+        return n % cycle >= from && n % cycle < to;
+    };
+
+    // Interfaces: the commanded units, no timeouts; the SEP poll times out for a moment now and
+    // then, and the partner unit goes quiet for longer than a minute once per cycle.
+    unsigned active = (instrument ? instrument->interfaceActive() : 0xFFu) & 0x1Fu;
+    if (during(1800, 900, 910)) active |= 0x80u;
+    if (during(2400, 1200, 1500)) active &= ~0x10u;
+    byte("InterfaceEnables", 0xFF);
+    byte("InterfaceActive", active);
+
+    // Analyzer and telescope words: the front end is powered while the unit's interface is;
+    // the telescope door opens and closes, and a parity error shows for a few packets.
+    const unsigned sweaPower = (active & 0x04u) ? 0x0002u : 0u;
+    const unsigned steuPower = (active & 0x02u) ? 0x0002u : 0u;
+    unsigned door = 0x0010u; // closed
+    if (during(1000, 500, 520)) door = 0x0030u; // moving
+    else if (during(1000, 520, 600)) door = 0x0020u; // open
+    unsigned swea = 0x4000u | sweaPower | 0x0010u;
+    if (during(3000, 2000, 2010)) swea |= 0x0001u;
+    word("ISWEASTEDDig", swea);
+    word("ISTEUDig", steuPower | door);
+
+    word("ITelemEnables", 0xFFFF);
+    word("PTelemEnables", 0xFFFF);
+    byte("ICodePageStatus", 0xE2);
+    byte("ISCStatus", 0x80);
+    byte("IAutoLUT", 0x05);
+    if (std::uint8_t* b = at("ICmdSeqMask")) b[0] = 0, b[1] = 0, b[2] = 0xFF, b[3] = 0xFF;
+    const unsigned magCommands = (instrument ? instrument->commandCount() : 0u) & 15u;
+    word("IMagHKP", magCommands << 4);
+
+    // Error report: code, data and a count that rises every 1500 frames.
+    if (std::uint8_t* b = at("IErrorCode")) {
+        const unsigned count = unsigned(n / 1500 % 256);
+        b[0] = count ? 5 : 0;
+        b[1] = std::uint8_t(n / 1500 * 7);
+        b[2] = std::uint8_t(count);
     }
 }
 

@@ -41,7 +41,7 @@ public:
     explicit HousekeepingModel(std::uint32_t randomStart);
 
     // The commanded instrument: its counters and states replace the modelled values.
-    const InstrumentCommands* instrument = nullptr;
+    InstrumentCommands* instrument = nullptr;
 
     // Reads database/ of the mission directory; false when the telemetry database is missing
     // (the model then uses its built-in housekeeping).
@@ -58,6 +58,10 @@ private:
     void addSpacecraftRows(const std::string& text);
     long rawFor(Point& p, std::uint64_t frameNumber);
     void put(std::uint8_t* packet, const Point& p, long raw) const;
+    // The processing unit's status words, error report and interface activity over a pass:
+    // nominal codes with now and then an off-nominal one, a unit whose interface goes quiet for
+    // a while, a door that moves, errors whose count rises.
+    void processingUnitStatus(std::uint8_t* packet, std::uint64_t frameNumber);
 
     std::mt19937 m_random;
     std::vector<Point> m_points;

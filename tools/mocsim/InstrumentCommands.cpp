@@ -5,7 +5,8 @@ namespace orv::sim {
 void InstrumentCommands::execute(const std::uint8_t* p, std::size_t size) {
     if (size < 7) return;
     unsigned sum = 0;
-    for (std::size_t i = 0; i < size; ++i) sum += p[i];
+    for (std::size_t i = 0; i < size; ++i)
+        sum += p[i];
     if (sum % 256 != 0) {
         ++m_rejected;
         return;
@@ -40,10 +41,17 @@ void InstrumentCommands::execute(const std::uint8_t* p, std::size_t size) {
         if (fc == 1) m_sequence = parameter;
         if (fc == 2) m_sequence = kNoSequence;
         break;
-    case 0x205: power(0); break; // magnetometer
-    case 0x210: power(2); break; // electron analyzer
-    case 0x220: power(1); break; // upstream telescope
-    default: break;
+    case 0x205:
+        power(0);
+        break; // magnetometer
+    case 0x210:
+        power(2);
+        break; // electron analyzer
+    case 0x220:
+        power(1);
+        break; // upstream telescope
+    default:
+        break;
     }
 }
 

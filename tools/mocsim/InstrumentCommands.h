@@ -11,7 +11,7 @@
 namespace orv::sim {
 
 class InstrumentCommands {
-public:
+  public:
     static constexpr std::uint8_t kNoSequence = 32;
 
     // The header words of command packets arrive exchanged (configuration line 4).
@@ -35,7 +35,7 @@ public:
     // The raw housekeeping value of the points that follow commanding, by mnemonic.
     std::optional<long> rawFor(std::string_view mnemonic) const;
 
-private:
+  private:
     bool m_swapped;
     std::uint16_t m_count = 0;
     std::uint8_t m_lastId = 0;

@@ -96,6 +96,11 @@ bool MocSimulator::nextFrame(Frame& frame) {
     std::uint64_t n = m_sent + 1;
     if (m_o.switchAfter != 0 && m_sent == m_o.switchAfter) m_o.spacecraft = m_o.spacecraft == 0xEA ? 0xEB : 0xEA;
     int apid = m_o.apids[std::size_t(m_sent % m_o.apids.size())];
+    // A table dump the instrument was commanded to make takes the next frames after housekeeping.
+    if (apid != 512 && m_model.instrument && m_model.instrument->pendingDumps()) {
+        m_model.instrument->takeDump();
+        apid = 513;
+    }
     std::int64_t onboard =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     m_model.build(frame, apid, m_o.spacecraft, n, onboard);

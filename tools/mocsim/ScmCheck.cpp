@@ -38,7 +38,8 @@ ScmVerdict checkScm(const std::uint8_t* m, std::size_t size) {
         return v;
     }
     std::string_view facility(reinterpret_cast<const char*>(m + 19), 6);
-    if (facility != "VANTOR" && facility != "QUELDA" && facility != "LUMVEX" && facility != "TRIDON") {
+    if (facility != "VANTOR" && facility != "QUELDA" && facility != "LUMVEX" &&
+        facility != "TRIDON") {
         v.status = 8;
         return v;
     }

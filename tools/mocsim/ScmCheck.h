@@ -9,7 +9,7 @@
 namespace orv::sim {
 
 constexpr std::size_t kScmHeaderSize = 133;
-constexpr std::size_t kScmPrefixSize = 14;     // type and length: enough to know the whole size
+constexpr std::size_t kScmPrefixSize = 14; // type and length: enough to know the whole size
 constexpr std::size_t kScmLargest = 133 + 99 * 1088;
 
 struct TcPacket {
