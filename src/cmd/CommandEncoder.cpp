@@ -1,5 +1,6 @@
 #include "cmd/CommandEncoder.h"
 
+#include "rt/HexDigit.h"
 #include "app/Console.h"
 
 #include <algorithm>
@@ -42,12 +43,6 @@ std::string_view leadingWord(std::string_view line) {
     return line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 

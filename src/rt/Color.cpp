@@ -1,16 +1,11 @@
 #include "rt/Color.h"
+#include "rt/HexDigit.h"
 
 namespace orv {
 
 namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 void appendColorEscape(std::string& out, Rgb color) {
