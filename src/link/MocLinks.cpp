@@ -100,6 +100,15 @@ std::string MocLinks::askHost(const std::string& remembered, bool& exit) {
     return answer.empty() || exit ? remembered : answer;
 }
 
+int MocLinks::askPort(const char* title, const char* what, int remembered) {
+    std::string answer = m_console.dialogs().PromptPopup(
+        title,
+        std::string("Type the port number for ") + what + ".\n(Click OK for " +
+            std::to_string(remembered) + ")",
+        31);
+    return answer.empty() ? remembered : int(decimalValue(answer));
+}
+
 void MocLinks::RequestConnect(int link) {
     init();
     releaseClosedLinks();
@@ -137,7 +146,6 @@ void MocLinks::RequestConnect(int link) {
         return;
     }
 
-    ModalDialogs& d = m_console.dialogs();
     bool exit = false;
     if (link == Telemetry) {
         std::string host = askHost(rememberedTelemetryHost, exit);
@@ -146,12 +154,7 @@ void MocLinks::RequestConnect(int link) {
             return;
         }
         m_telemetryHost = host;
-        std::string port = d.PromptPopup(
-            "Telemetry Port Number?",
-            "Type the port number for telemetry.\n(Click OK for " +
-                std::to_string(rememberedTelemetryPort) + ")",
-            31);
-        m_telemetryPort = port.empty() ? rememberedTelemetryPort : int(decimalValue(port));
+        m_telemetryPort = askPort("Telemetry Port Number?", "telemetry", rememberedTelemetryPort);
         if (!connect(Telemetry)) {
             setStatus(ui::STATUS::TLM_SWITCH, false);
             m_console.LogEvent("Telemetry port connection failed!", colors::Yellow);
@@ -169,11 +172,7 @@ void MocLinks::RequestConnect(int link) {
         return;
     }
     m_commandHost = host;
-    std::string port = d.PromptPopup("Command Port Number?",
-                                     "Type the port number for commands.\n(Click OK for " +
-                                         std::to_string(rememberedCommandPort) + ")",
-                                     31);
-    m_commandPort = port.empty() ? rememberedCommandPort : int(decimalValue(port));
+    m_commandPort = askPort("Command Port Number?", "commands", rememberedCommandPort);
     if (!connect(Command)) {
         setStatus(ui::STATUS::CMD_SWITCH, false);
         m_console.LogEvent("Command port connection failed!", colors::Yellow);

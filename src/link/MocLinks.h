@@ -69,6 +69,8 @@ private:
     void startMocset();
     void setStatus(int control, bool on);
     std::string askHost(const std::string& remembered, bool& exit);
+    // The port prompt: an empty answer keeps the remembered port.
+    int askPort(const char* title, const char* what, int remembered);
     void retire(std::unique_ptr<TcpClient>& link);
 
     Console& m_console;
