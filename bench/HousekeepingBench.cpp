@@ -27,18 +27,28 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 using namespace orv;
 
 class SilentDialogs : public Dialogs {
-public:
+  public:
     void message(std::string_view, std::string_view) override {}
     bool confirm(std::string_view, std::string_view) override { return false; }
     std::string prompt(std::string_view, std::string_view, int) override { return {}; }
@@ -51,14 +61,17 @@ public:
 // A mission directory like the sample one, in a temporary folder.
 std::filesystem::path makeMission() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("orvalet-hk-bench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("orvalet-hk-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "cfg");
     fs::create_directories(dir / "log");
-    fs::copy(std::string(ORVALET_MISSION_DIR) + "/database", dir / "database", fs::copy_options::recursive);
+    fs::copy(std::string(ORVALET_MISSION_DIR) + "/database", dir / "database",
+             fs::copy_options::recursive);
     fs::copy_file(std::string(ORVALET_MISSION_DIR) + "/cfg/orvalet.cfg", dir / "cfg/orvalet.cfg");
     std::ofstream quick(dir / "cfg/cmd1.cfg");
-    for (int i = 1; i <= 16; ++i) quick << "rem quick " << i << "\n";
+    for (int i = 1; i <= 16; ++i)
+        quick << "rem quick " << i << "\n";
     return dir;
 }
 
@@ -89,12 +102,16 @@ std::vector<std::array<std::uint8_t, 272>> makePackets(Databases& db) {
         p[offset("ICmdSeqRunning")] = 32;
         setW("ISampleTime", unsigned(seconds = (seconds + 1) % 60));
         setW("ICommandCount", 40);
-        for (auto m : {"ISTEUVCCA", "ISTEUVCC1", "ISWEASTEDVCCA", "ISWEASTEDVCC1"}) setW(m, jitter(2705));
+        for (auto m : {"ISTEUVCCA", "ISTEUVCC1", "ISWEASTEDVCCA", "ISWEASTEDVCC1"})
+            setW(m, jitter(2705));
         for (auto m : {"ISTEU5VD", "ISTEU5VA", "ISWEASTED5VD", "ISWEASTE5VA", "ISWEANR5V"})
             setW(m, jitter(4098));
-        for (auto m : {"ISTEU12V", "ISWEASTE12V"}) setW(m, jitter(3279));
-        for (auto m : {"ISTEUDACTemp", "ISWEAMCPTemp", "ISWEADACTemp"}) setW(m, jitter(1620));
-        for (auto m : {"ISTEUTemp", "ISTEDTemp"}) setW(m, jitter(2200));
+        for (auto m : {"ISTEU12V", "ISWEASTE12V"})
+            setW(m, jitter(3279));
+        for (auto m : {"ISTEUDACTemp", "ISWEAMCPTemp", "ISWEADACTemp"})
+            setW(m, jitter(1620));
+        for (auto m : {"ISTEUTemp", "ISTEDTemp"})
+            setW(m, jitter(2200));
         setW("IMAGTemp", jitter(1200));
         setW("ISTEUCur", jitter(1380));
         setW("ISWEASTEDCur", jitter(1380));
@@ -122,7 +139,8 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
     ProcessingUnitPages& pages = console.housekeeping();
     // Warm-up: every memo, field text and colour has been met once.
     for (int round = 0; round < 4; ++round)
-        for (const auto& p : packets) pages.ProcessUnitHousekeeping(p.data());
+        for (const auto& p : packets)
+            pages.ProcessUnitHousekeeping(p.data());
 
     const long long before = g_allocations.load();
     std::size_t i = 0;
@@ -134,7 +152,8 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_packet"] =
         benchmark::Counter(double(allocations) / double(state.iterations()));
-    state.counters["packets_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["packets_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ProcessUnitHousekeeping)->Unit(benchmark::kMicrosecond);

@@ -57,7 +57,7 @@ std::optional<int> Console::start() {
     if (status) return status;
     m_packets.counters().labelGroups();
     m_scmHeader.initialise();
-    // Start-up step 13: the housekeeping displays are stale until telemetry arrives.
+    // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
     int main = panel(ui::PanelId::MAIN);
     int period = m_env.tickPeriodMs > 0

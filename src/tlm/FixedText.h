@@ -17,7 +17,7 @@ template <std::size_t N> class FixedText {
     void clear() { m_size = 0, m_text[0] = '\0'; }
     FixedText& operator<<(std::string_view s) {
         const std::size_t n = s.size() < N - 1 - m_size ? s.size() : N - 1 - m_size;
-        std::memcpy(m_text + m_size, s.data(), n);
+        if (n > 0) std::memcpy(m_text + m_size, s.data(), n);
         m_size += n;
         m_text[m_size] = '\0';
         return *this;
@@ -48,7 +48,8 @@ inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
     } while (n > 0 || d < 3);
     std::size_t k = 0;
     if (std::signbit(x)) out[k++] = '-';
-    for (int i = d - 1; i >= 2; --i) out[k++] = digits[i];
+    for (int i = d - 1; i >= 2; --i)
+        out[k++] = digits[i];
     out[k++] = '.';
     out[k++] = digits[1];
     out[k++] = digits[0];
@@ -65,7 +66,8 @@ inline std::size_t formatUnsigned(char* out, std::size_t size, unsigned long lon
         v /= 10;
     } while (v > 0);
     std::size_t k = 0;
-    for (int i = d - 1; i >= 0 && k + 1 < size; --i) out[k++] = digits[i];
+    for (int i = d - 1; i >= 0 && k + 1 < size; --i)
+        out[k++] = digits[i];
     out[k] = '\0';
     return k;
 }

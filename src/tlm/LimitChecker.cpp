@@ -11,9 +11,9 @@ namespace orv {
 namespace {
 
 struct Band {
-    int base;           // 0, 64, 128 or 192 in the state byte
-    Limit limit;        // which limit it passed
-    const char* label;  // as the message writes it
+    int base;          // 0, 64, 128 or 192 in the state byte
+    Limit limit;       // which limit it passed
+    const char* label; // as the message writes it
     Rgb colour;
 };
 
@@ -21,18 +21,6 @@ constexpr Band kRedLow{0, Limit::RedLow, " RL = ", colors::Red};
 constexpr Band kYellowLow{64, Limit::YellowLow, " YL = ", colors::Yellow};
 constexpr Band kYellowHigh{128, Limit::YellowHigh, " YH = ", colors::Yellow};
 constexpr Band kRedHigh{192, Limit::RedHigh, " RH = ", colors::Red};
-
-// The limit as the check compares it: single precision for the real form, an integer read the
-// C library's way for the integer form.
-template <typename T>
-bool limitOf(const TlmFieldView& v, Limit which, NumberCache& numbers, T& out) {
-    if (!v.limitApplies(which)) return false;
-    if constexpr (std::is_floating_point_v<T>)
-        out = T(numbers.atof(v.limitText(which)));
-    else
-        out = T(*v.limitInteger(which));
-    return true;
-}
 
 template <typename T> int formatNumber(char* out, std::size_t size, T value) {
     if constexpr (std::is_floating_point_v<T>)
@@ -43,30 +31,56 @@ template <typename T> int formatNumber(char* out, std::size_t size, T value) {
 
 } // namespace
 
-bool LimitChecker::graceReached() const { return m_console.frames().graceReached(); }
+bool LimitChecker::graceReached() const {
+    return m_console.frames().graceReached();
+}
 
 int LimitChecker::persistence() const {
     return std::min<int>(m_console.config().persistence, kMaxPersistence);
 }
 
-Spacecraft LimitChecker::spacecraft() const { return m_console.recording().spacecraft(); }
+Spacecraft LimitChecker::spacecraft() const {
+    return m_console.recording().spacecraft();
+}
 
 void LimitChecker::setBack(int panel, int control, Rgb colour) {
     m_console.ui().SetCtrlAttribute(panel, control, CtrlAttr::BackColor, int(colour));
 }
 
-template <typename T> int LimitChecker::check(int panel, int control, T value) {
+RowLimits LimitChecker::readLimits(const TlmFieldView& view) {
+    RowLimits r;
+    static constexpr Limit kOrder[4] = {Limit::RedLow, Limit::YellowLow, Limit::YellowHigh,
+                                        Limit::RedHigh};
+    for (int i = 0; i < 4; ++i) {
+        r.applies[i] = view.limitApplies(kOrder[i]);
+        if (!r.applies[i]) continue;
+        r.real[i] = float(m_numbers.atof(view.limitText(kOrder[i])));
+        r.integer[i] = *view.limitInteger(kOrder[i]);
+    }
+    return r;
+}
+
+template <typename T>
+int LimitChecker::check(int panel, int control, T value, const RowLimits& limits) {
     if (!graceReached()) return -1;
-    const TlmFieldView& view = m_console.databases().fieldView();
+    auto limitAt = [&](int i) {
+        if constexpr (std::is_floating_point_v<T>)
+            return limits.real[i];
+        else
+            return limits.integer[i];
+    };
 
     // The first band that applies, in this order; comparisons include equality.
     const Band* band = nullptr;
     T limit{};
-    T l{};
-    if (limitOf(view, Limit::RedLow, m_numbers, l) && value <= l) band = &kRedLow, limit = l;
-    else if (limitOf(view, Limit::YellowLow, m_numbers, l) && value <= l) band = &kYellowLow, limit = l;
-    else if (limitOf(view, Limit::RedHigh, m_numbers, l) && value >= l) band = &kRedHigh, limit = l;
-    else if (limitOf(view, Limit::YellowHigh, m_numbers, l) && value >= l) band = &kYellowHigh, limit = l;
+    if (limits.applies[0] && value <= limitAt(0))
+        band = &kRedLow, limit = limitAt(0);
+    else if (limits.applies[1] && value <= limitAt(1))
+        band = &kYellowLow, limit = limitAt(1);
+    else if (limits.applies[3] && value >= limitAt(3))
+        band = &kRedHigh, limit = limitAt(3);
+    else if (limits.applies[2] && value >= limitAt(2))
+        band = &kYellowHigh, limit = limitAt(2);
 
     const std::string& label = m_console.ui().control(panel, control).label;
     std::uint8_t* state = m_console.databases().FindLimitState(label);
@@ -113,11 +127,22 @@ template <typename T> int LimitChecker::check(int panel, int control, T value) {
 }
 
 int LimitChecker::CheckLimitsReal(int panel, int control, float value) {
-    return check<float>(panel, control, value);
+    if (!graceReached()) return -1;
+    return check<float>(panel, control, value, readLimits(m_console.databases().fieldView()));
 }
 
 int LimitChecker::CheckLimitsInteger(int panel, int control, long long value) {
-    return check<long long>(panel, control, value);
+    if (!graceReached()) return -1;
+    return check<long long>(panel, control, value, readLimits(m_console.databases().fieldView()));
+}
+
+int LimitChecker::CheckLimitsReal(int panel, int control, float value, const RowLimits& limits) {
+    return check<float>(panel, control, value, limits);
+}
+
+int LimitChecker::CheckLimitsInteger(int panel, int control, long long value,
+                                     const RowLimits& limits) {
+    return check<long long>(panel, control, value, limits);
 }
 
 void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
@@ -140,8 +165,10 @@ void LimitChecker::ReportStatusAlarm(std::string_view label, char code, int pane
 }
 
 void LimitChecker::ColourStatusField(char code, int panel, int control) {
-    if (code == 'R') setBack(panel, control, colors::Red);
-    else if (code == 'Y') setBack(panel, control, colors::Yellow);
+    if (code == 'R')
+        setBack(panel, control, colors::Red);
+    else if (code == 'Y')
+        setBack(panel, control, colors::Yellow);
 }
 
 void LimitChecker::QueueAlertText(std::string_view text) {

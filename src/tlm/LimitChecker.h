@@ -9,12 +9,23 @@
 #include "tlm/AlertQueue.h"
 #include "tlm/NumberCache.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace orv {
 
 class Console;
+class TlmFieldView;
+
+// The four limits of a row as the checks compare them: in single precision for the real form,
+// read as integers for the integer form; a limit whose text is empty or begins with "N" does
+// not apply. Index 0 red low, 1 yellow low, 2 yellow high, 3 red high.
+struct RowLimits {
+    std::array<bool, 4> applies{};
+    std::array<float, 4> real{};
+    std::array<long long, 4> integer{};
+};
 
 class LimitChecker {
   public:
@@ -30,6 +41,11 @@ class LimitChecker {
     // counting, or a suppressed partner message).
     int CheckLimitsReal(int panel, int control, float value);
     int CheckLimitsInteger(int panel, int control, long long value);
+    // The same with the limits of the row looked up last, read before (the pages keep them per
+    // row, as the rows never change while the console runs).
+    int CheckLimitsReal(int panel, int control, float value, const RowLimits& limits);
+    int CheckLimitsInteger(int panel, int control, long long value, const RowLimits& limits);
+    RowLimits readLimits(const TlmFieldView& view);
     // Once the grace count is reached: "<mnemonic> NOT IN DATABASE" in red, on every call.
     void ReportMissingPoint(std::string_view mnemonic);
     // Code 'R' or 'Y': colours the field, logs "<label> <value text> RED|YEL" in that colour and
@@ -52,7 +68,7 @@ class LimitChecker {
     Spacecraft spacecraft() const;
 
   private:
-    template <typename T> int check(int panel, int control, T value);
+    template <typename T> int check(int panel, int control, T value, const RowLimits& limits);
     void setBack(int panel, int control, Rgb colour);
 
     Console& m_console;

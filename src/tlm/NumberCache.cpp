@@ -4,6 +4,8 @@
 
 namespace orv {
 
-double NumberCache::convert(std::string_view text) { return parseAtof(text); }
+double NumberCache::convert(std::string_view text) {
+    return parseAtof(text);
+}
 
 } // namespace orv

@@ -14,9 +14,10 @@ namespace orv {
 class NumberCache {
   public:
     double atof(std::string_view text) {
-        if (text.size() > kChars) return convert(text);
+        if (text.empty() || text.size() > kChars) return convert(text);
         std::uint32_t h = 2166136261u;
-        for (char c : text) h = (h ^ std::uint8_t(c)) * 16777619u;
+        for (char c : text)
+            h = (h ^ std::uint8_t(c)) * 16777619u;
         Entry& e = m_entries[h % kEntries];
         if (e.used && e.size == text.size() && std::memcmp(e.text, text.data(), text.size()) == 0)
             return e.value;

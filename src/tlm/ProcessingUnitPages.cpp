@@ -34,13 +34,15 @@ enum class ProcessingUnitPages::Kind {
     PartnerW,      // partner analog of W, B or W10 with the spacecraft's coefficients
     PartnerB,
     PartnerW10,
-    PartnerZero,   // partner analog of B whose offset alone reads 0.00
-    PartnerCount,  // B, linear with columns 5 and 6, no decimals
+    PartnerZero,  // partner analog of B whose offset alone reads 0.00
+    PartnerCount, // B, linear with columns 5 and 6, no decimals
 };
 
 namespace {
 
-F at(const Console& c, P panel, int control) { return F{c.panel(panel), control}; }
+F at(const Console& c, P panel, int control) {
+    return F{c.panel(panel), control};
+}
 
 } // namespace
 
@@ -59,7 +61,9 @@ bool ProcessingUnitPages::lookup(std::string_view mnemonic, bool reportMissing) 
     return false;
 }
 
-const TlmFieldView& ProcessingUnitPages::view() const { return m_console.databases().fieldView(); }
+const TlmFieldView& ProcessingUnitPages::view() const {
+    return m_console.databases().fieldView();
+}
 
 void ProcessingUnitPages::show(Field f, double number, std::string_view text) {
     if (f.panel <= 0 || f.control < 0) return;
@@ -92,7 +96,8 @@ void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text
 
 // A point shown in several fields is checked once per packet, so that its persistence counts
 // packets; the other fields take the colour of the first.
-void ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool integer, double value) {
+void ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
+                                       const RowLimits* limits) {
     if (fields.n == 0) return;
     if (!gateOpen) {
         for (int i = 0; i < fields.n; ++i)
@@ -101,7 +106,11 @@ void ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool intege
     }
     const Field first = fields.f[0];
     if (first.panel > 0 && first.control >= 0) {
-        if (integer)
+        if (limits && integer)
+            m_limits.CheckLimitsInteger(first.panel, first.control, (long long)value, *limits);
+        else if (limits)
+            m_limits.CheckLimitsReal(first.panel, first.control, float(value), *limits);
+        else if (integer)
             m_limits.CheckLimitsInteger(first.panel, first.control, (long long)value);
         else
             m_limits.CheckLimitsReal(first.panel, first.control, float(value));
@@ -115,17 +124,17 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
                                    Fields fields, bool gateOpen, bool reportMissing) {
     if (!lookup(mnemonic, reportMissing)) return;
     const TlmFieldView& v = view();
-    const int o = v.byteOffset();
+    const RowNumbers& row = rowNumbers(v);
+    const int o = row.byteOffset;
     Databases& db = m_console.databases();
-    NumberCache& numbers = m_limits.numbers();
-    const double gain = numbers.atof(v.column(5));
-    const double offset = numbers.atof(v.column(6));
+    const double gain = row.gain;
+    const double offset = row.offset;
     double value = 0;
     bool integer = false;
     bool check = true;
     enum class Style { Fixed2, Unsigned, General, Whole } style = Style::Fixed2;
-    std::string_view suffix;     // after the number: units
-    std::string_view separator;  // between the number and column 7
+    std::string_view suffix;    // after the number: units
+    std::string_view separator; // between the number and column 7
     std::string_view units;
     switch (kind) {
     case Kind::SupplyVoltage:
@@ -200,9 +209,8 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
                              : kind == Kind::PartnerW10 ? p.W10(o)
                                                         : p.B(o);
         const bool b = sc == Spacecraft::B;
-        const double offsetB = numbers.atof(v.column(15));
-        value = b ? LinearValue(raw, numbers.atof(v.column(14)), offsetB)
-                  : LinearValue(raw, gain, offset);
+        const double offsetB = row.offsetB;
+        value = b ? LinearValue(raw, row.gainB, offsetB) : LinearValue(raw, gain, offset);
         // The zero rule: a reading of the offset alone, of either spacecraft, shows 0.00.
         if (kind == Kind::PartnerZero && (value == offset || value == offsetB)) value = 0;
         separator = " ";
@@ -218,9 +226,15 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
     }
     char stored[40];
     switch (style) {
-    case Style::Fixed2: formatFixed2(stored, sizeof stored, value); break;
-    case Style::Unsigned: formatUnsigned(stored, sizeof stored, (unsigned long long)value); break;
-    case Style::General: std::snprintf(stored, sizeof stored, "%g", value); break;
+    case Style::Fixed2:
+        formatFixed2(stored, sizeof stored, value);
+        break;
+    case Style::Unsigned:
+        formatUnsigned(stored, sizeof stored, (unsigned long long)value);
+        break;
+    case Style::General:
+        std::snprintf(stored, sizeof stored, "%g", value);
+        break;
     case Style::Whole:
         if (value == std::floor(value) && std::fabs(value) < 1e15) {
             char* out = stored;
@@ -246,7 +260,24 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
             setBack(fields.f[i], colors::White);
         return;
     }
-    checkOrStale(fields, gateOpen, integer, value);
+    checkOrStale(fields, gateOpen, integer, value, &row.limits);
+}
+
+// The numbers of the row a value row uses, read again only when its text differs from the row
+// they were read from; value rows come in the same order every packet.
+const ProcessingUnitPages::RowNumbers& ProcessingUnitPages::rowNumbers(const TlmFieldView& v) {
+    if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
+    RowNumbers& r = m_rows[m_rowIndex++];
+    if (r.text == v.text()) return r;
+    NumberCache& numbers = m_limits.numbers();
+    r.text.assign(v.text());
+    r.byteOffset = v.byteOffset();
+    r.gain = numbers.atof(v.column(5));
+    r.offset = numbers.atof(v.column(6));
+    r.gainB = numbers.atof(v.column(14));
+    r.offsetB = numbers.atof(v.column(15));
+    r.limits = m_limits.readLimits(v);
+    return r;
 }
 
 // ---- the packet ---------------------------------------------------------------------------
@@ -254,6 +285,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
 void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     if (!packet) return;
     const Packet p(packet, kPacketBytes);
+    m_rowIndex = 0;
     const Console& c = m_console;
     auto one = [&](P panel, int control) { return Fields{{at(c, panel, control)}, 1}; };
     auto two = [&](P p1, int c1, P p2, int c2) {
@@ -267,29 +299,29 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     namespace SWEA = ui::SWEA;
     namespace T = ui::TEMPERATURES;
 
-    interfaceEnables(p);                       // 1
-    interfaceActive(p);                        // 2
-    digitalStatus(p, true);                    // 3
-    digitalStatus(p, false);                   // 4
-    packetTime(p);                             // 5
-    sampleTime(p);                             // 6
-    softwareVersion(p);                        // 7
+    interfaceEnables(p);     // 1
+    interfaceActive(p);      // 2
+    digitalStatus(p, true);  // 3
+    digitalStatus(p, false); // 4
+    packetTime(p);           // 5
+    sampleTime(p);           // 6
+    softwareVersion(p);      // 7
     valueRow(p, "IHardwareVersion", Kind::Version, one(P::IDPU_SUMMARY, S::IHARDWAREVERSION), true);
     valueRow(p, "IPollTimeMax", Kind::PollTime, one(P::IDPU_SUMMARY, S::IPOLLTIMEMAX), true);
     valueRow(p, "IPollTimeAvg", Kind::PollTime, one(P::IDPU_SUMMARY, S::IPOLLTIMEAVG), true);
     valueRow(p, "ITimeJitter", Kind::TimeJitter, one(P::IDPU_SUMMARY, S::ITIMEJITTER), true);
-    errorReport(p);                            // 11
-    commandCounters(p);                        // 12
+    errorReport(p);     // 11
+    commandCounters(p); // 12
     valueRow(p, "IVANTOR_SSR", Kind::Percentage, one(P::IDPU_SUMMARY, S::IVANTOR_SSR), true);
     valueRow(p, "IQUELDAR_SSR", Kind::Percentage, one(P::IDPU_SUMMARY, S::IQUELDAR_SSR), true);
-    spacecraftStatus(p);                       // 14
+    spacecraftStatus(p); // 14
     valueRow(p, "IBootSelect", Kind::Counter, one(P::IDPU_SUMMARY, S::IBOOTSELECT), true);
     valueRow(p, "ICodePage", Kind::Counter, one(P::IDPU_SUMMARY, S::ICODEPAGE), true);
-    codePageStatus(p);                         // 16
-    sequenceRunning(p);                        // 17
-    sequenceMask(p);                           // 18
-    telemetryEnables(p);                       // 19
-    partnerTelemetryEnables(p);                // 20
+    codePageStatus(p);          // 16
+    sequenceRunning(p);         // 17
+    sequenceMask(p);            // 18
+    telemetryEnables(p);        // 19
+    partnerTelemetryEnables(p); // 20
     valueRow(p, "IMaxVANTORQ", Kind::Counter, one(P::IDPU_SUMMARY, S::IMAXVANTORQ), true);
     valueRow(p, "IMaxQUELDARQ", Kind::Counter, one(P::IDPU_SUMMARY, S::IMAXQUELDARQ), true);
     valueRow(p, "IVANTORBitrate", Kind::BitRate, one(P::IDPU_SUMMARY, S::IVANTORBITRATE), true);
@@ -306,23 +338,24 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     valueRow(p, "ISTEDDoorCount", Kind::Counter, one(P::DOOR, D::ISTEDDOORCOUNT), sw);
     valueRow(p, "ISTEDDoorStart", Kind::DoorTime, one(P::DOOR, D::ISTEDDOORSTART), sw);
     valueRow(p, "ISTEDDoorDone", Kind::DoorTime, one(P::DOOR, D::ISTEDDOORDONE), sw);
-    autoLut(p);                                // 28
+    autoLut(p); // 28
     valueRow(p, "ISTEModeID", Kind::ModeId, one(P::SWEA, SWEA::ISTEMODEID), sw, false);
     valueRow(p, "ISWEAModeID", Kind::ModeId, one(P::SWEA, SWEA::ISWEAMODEID), sw, false);
     valueRow(p, "IBurstSavePage", Kind::Counter, one(P::BURST, B::IBURSTSAVEPAGE), sw);
     valueRow(p, "IBurstSendPage", Kind::Counter, one(P::BURST, B::IBURSTSENDPAGE), sw);
     valueRow(p, "IBurstBestCriteria", Kind::Counter, one(P::BURST, B::IBURSTBESTCRITERIA), sw);
-    magHousekeeping(p);                        // 31
+    magHousekeeping(p); // 31
 
     const bool steu = steuGate();
     const bool swea = sweaGate();
     valueRow(p, "IMAGHeater", Kind::MagHeater,
              two(P::STEU, STEU::IMAGHEATER, P::MAG, ui::MAG::IMAGHEATER), steu);
-    valueRow(p, "IMAGTemp", Kind::MagTemp,
-             three(P::STEU, STEU::IMAGTEMP, P::MAG, ui::MAG::IMAGTEMP, P::TEMPERATURES, T::IMAGTEMP),
-             steu);
-    valueRow(p, "ISTEUTemp", Kind::Rtd, two(P::STEU, STEU::ISTEUTEMP, P::TEMPERATURES, T::ISTEUTEMP),
-             steu);
+    valueRow(
+        p, "IMAGTemp", Kind::MagTemp,
+        three(P::STEU, STEU::IMAGTEMP, P::MAG, ui::MAG::IMAGTEMP, P::TEMPERATURES, T::IMAGTEMP),
+        steu);
+    valueRow(p, "ISTEUTemp", Kind::Rtd,
+             two(P::STEU, STEU::ISTEUTEMP, P::TEMPERATURES, T::ISTEUTEMP), steu);
     valueRow(p, "ISTEUDACTemp", Kind::Ysi,
              two(P::STEU, STEU::ISTEUDACTEMP, P::TEMPERATURES, T::ISTEUDACTEMP), steu);
     valueRow(p, "ISTEUVCCA", Kind::SupplyVoltage, one(P::STEU, STEU::ISTEUVCCA), steu);
@@ -347,8 +380,8 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     valueRow(p, "ISWEAGND", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEAGND), swea);
     valueRow(p, "ISWEAMCPTemp", Kind::Ysi,
              two(P::SWEA, SWEA::ISWEAMCPTEMP, P::TEMPERATURES, T::ISWEAMCPTEMP), swea);
-    valueRow(p, "ISTEDTemp", Kind::Rtd, two(P::SWEA, SWEA::ISTEDTEMP, P::TEMPERATURES, T::ISTEDTEMP),
-             swea);
+    valueRow(p, "ISTEDTemp", Kind::Rtd,
+             two(P::SWEA, SWEA::ISTEDTEMP, P::TEMPERATURES, T::ISTEDTEMP), swea);
     valueRow(p, "ISWEADACTemp", Kind::Ysi,
              two(P::SWEA, SWEA::ISWEADACTEMP, P::TEMPERATURES, T::ISWEADACTEMP), swea);
     valueRow(p, "ISWEASTEDVCCA", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEASTEDVCCA), swea);
@@ -359,7 +392,7 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     valueRow(p, "ISTEUCur", Kind::SteuCurrent, one(P::STEU, STEU::ISTEUCUR), steu);
     valueRow(p, "ISWEASTEDCur", Kind::SweaCurrent, one(P::SWEA, SWEA::ISWEASTEDCUR), swea);
 
-    partnerRows(p);                            // 45-56
+    partnerRows(p); // 45-56
 }
 
 // ---- the partner unit ---------------------------------------------------------------------
@@ -378,23 +411,40 @@ void ProcessingUnitPages::partnerRows(const Packet& p) {
         int control;
     };
     static constexpr Point kAnalogW[] = {
-        {"PLVC_-12V", H::PLVC_M12V},          {"PLVC_-5V", H::PLVC_M5V},
-        {"PESA_VM_POS", H::PESA_VM_POS},      {"PDFL_1_VM", H::PDFL_1_VM},
-        {"PDFL_1_TAP", H::PDFL_1_TAP},        {"PDFL_2_VM", H::PDFL_2_VM},
-        {"PDFL_2_TAP", H::PDFL_2_TAP},        {"PLVC_+2.5VB", H::PLVC_P2_5VB},
-        {"PPAC_CM_DC", H::PPAC_CM_DC},        {"PLVC_+12V", H::PLVC_P12V},
-        {"PLVC_+2.5VA", H::PLVC_P2_5VA},      {"PLVC_+5V", H::PLVC_P5V},
-        {"PADC_AVDD", H::PADC_AVDD},          {"PADC_DVDD", H::PADC_DVDD},
-        {"PPAC_VM", H::PPAC_VM},              {"PCAL_VREF", H::PCAL_VREF},
-        {"PPAC_CM_AC", H::PPAC_CM_AC},        {"PMCP_VM", H::PMCP_VM},
-        {"PMCP_CM_DC", H::PMCP_CM_DC},        {"PMCP_CM_AC", H::PMCP_CM_AC},
-        {"PSSD_CM_DC", H::PSSD_CM_DC},        {"PS_CH_VM", H::PS_CH_VM},
-        {"PS_CH_VM_TAP", H::PS_CH_VM_TAP},    {"PS_CH_CM_DC", H::PS_CH_CM_DC},
-        {"PESA_VM_NEG", H::PESA_VM_NEG},      {"PESA_CM_DC", H::PESA_CM_DC},
-        {"PDFL_1_CM_DC", H::PDFL_1_CM_DC},    {"PDFL_2_CM_DC", H::PDFL_2_CM_DC},
-        {"PLVC_+2.5VB_IMON", H::PLVC_P2_5VB_IMON}, {"PLVC_+12V_IMON", H::PLVC_P12V_IMON},
-        {"PLVC_-12V_IMON", H::PLVC_M12V_IMON}, {"PLVC_+5V_IMON", H::PLVC_P5V_IMON},
-        {"PLVC_-5V_IMON", H::PLVC_M5V_IMON},  {"PLVC_+2.5VA_IMON", H::PLVC_P2_5VA_IMON},
+        {"PLVC_-12V", H::PLVC_M12V},
+        {"PLVC_-5V", H::PLVC_M5V},
+        {"PESA_VM_POS", H::PESA_VM_POS},
+        {"PDFL_1_VM", H::PDFL_1_VM},
+        {"PDFL_1_TAP", H::PDFL_1_TAP},
+        {"PDFL_2_VM", H::PDFL_2_VM},
+        {"PDFL_2_TAP", H::PDFL_2_TAP},
+        {"PLVC_+2.5VB", H::PLVC_P2_5VB},
+        {"PPAC_CM_DC", H::PPAC_CM_DC},
+        {"PLVC_+12V", H::PLVC_P12V},
+        {"PLVC_+2.5VA", H::PLVC_P2_5VA},
+        {"PLVC_+5V", H::PLVC_P5V},
+        {"PADC_AVDD", H::PADC_AVDD},
+        {"PADC_DVDD", H::PADC_DVDD},
+        {"PPAC_VM", H::PPAC_VM},
+        {"PCAL_VREF", H::PCAL_VREF},
+        {"PPAC_CM_AC", H::PPAC_CM_AC},
+        {"PMCP_VM", H::PMCP_VM},
+        {"PMCP_CM_DC", H::PMCP_CM_DC},
+        {"PMCP_CM_AC", H::PMCP_CM_AC},
+        {"PSSD_CM_DC", H::PSSD_CM_DC},
+        {"PS_CH_VM", H::PS_CH_VM},
+        {"PS_CH_VM_TAP", H::PS_CH_VM_TAP},
+        {"PS_CH_CM_DC", H::PS_CH_CM_DC},
+        {"PESA_VM_NEG", H::PESA_VM_NEG},
+        {"PESA_CM_DC", H::PESA_CM_DC},
+        {"PDFL_1_CM_DC", H::PDFL_1_CM_DC},
+        {"PDFL_2_CM_DC", H::PDFL_2_CM_DC},
+        {"PLVC_+2.5VB_IMON", H::PLVC_P2_5VB_IMON},
+        {"PLVC_+12V_IMON", H::PLVC_P12V_IMON},
+        {"PLVC_-12V_IMON", H::PLVC_M12V_IMON},
+        {"PLVC_+5V_IMON", H::PLVC_P5V_IMON},
+        {"PLVC_-5V_IMON", H::PLVC_M5V_IMON},
+        {"PLVC_+2.5VA_IMON", H::PLVC_P2_5VA_IMON},
         {"PSSD_VM", H::PSSD_VM},
     };
     for (const Point& pt : kAnalogW)
@@ -420,9 +470,10 @@ void ProcessingUnitPages::partnerRows(const Packet& p) {
     static constexpr int kTempFields[] = {T::PTOF_HV0_TSP, T::PTOF_HV1_TSP, T::PS_C_0_TSP,
                                           T::PS_C_1_TSP,   T::PLVC0_TSP,    T::PLVC1_TSP};
     for (int i = 0; i < 6; ++i)
-        valueRow(p, kTemps[i].mnemonic, Kind::PartnerB, hkT(kTemps[i].control, kTempFields[i]), gate);
+        valueRow(p, kTemps[i].mnemonic, Kind::PartnerB, hkT(kTemps[i].control, kTempFields[i]),
+                 gate);
 
-    ssdStatus(p);                              // 51
+    ssdStatus(p); // 51
     valueRow(p, "PSSD_V_POS_ANALOG", Kind::PartnerW10, hk(H::PSSD_V_POS_ANALOG), gate);
     valueRow(p, "PSSD_V_NEG_ANALOG", Kind::PartnerW10, hk(H::PSSD_V_NEG_ANALOG), gate);
     valueRow(p, "PSSD_HV_BIAS", Kind::PartnerW10, hk(H::PSSD_HV_BIAS), gate);
@@ -538,7 +589,18 @@ void ProcessingUnitPages::sequenceMask(const Packet& p) {
     const F summary = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQMASK);
     show(summary, m, text);
     setBack(summary, colour);
-    static constexpr int kBits[32] = {ui::SEQ_MASK::MASK_BIT_31, ui::SEQ_MASK::MASK_BIT_30, ui::SEQ_MASK::MASK_BIT_29, ui::SEQ_MASK::MASK_BIT_28, ui::SEQ_MASK::MASK_BIT_27, ui::SEQ_MASK::MASK_BIT_26, ui::SEQ_MASK::MASK_BIT_25, ui::SEQ_MASK::MASK_BIT_24, ui::SEQ_MASK::MASK_BIT_23, ui::SEQ_MASK::MASK_BIT_22, ui::SEQ_MASK::MASK_BIT_21, ui::SEQ_MASK::MASK_BIT_20, ui::SEQ_MASK::MASK_BIT_19, ui::SEQ_MASK::MASK_BIT_18, ui::SEQ_MASK::MASK_BIT_17, ui::SEQ_MASK::MASK_BIT_16, ui::SEQ_MASK::MASK_BIT_15, ui::SEQ_MASK::MASK_BIT_14, ui::SEQ_MASK::MASK_BIT_13, ui::SEQ_MASK::MASK_BIT_12, ui::SEQ_MASK::MASK_BIT_11, ui::SEQ_MASK::MASK_BIT_10, ui::SEQ_MASK::MASK_BIT_9, ui::SEQ_MASK::MASK_BIT_8, ui::SEQ_MASK::MASK_BIT_7, ui::SEQ_MASK::MASK_BIT_6, ui::SEQ_MASK::MASK_BIT_5, ui::SEQ_MASK::MASK_BIT_4, ui::SEQ_MASK::MASK_BIT_3, ui::SEQ_MASK::MASK_BIT_2, ui::SEQ_MASK::MASK_BIT_1, ui::SEQ_MASK::MASK_BIT_0};
+    static constexpr int kBits[32] = {
+        ui::SEQ_MASK::MASK_BIT_31, ui::SEQ_MASK::MASK_BIT_30, ui::SEQ_MASK::MASK_BIT_29,
+        ui::SEQ_MASK::MASK_BIT_28, ui::SEQ_MASK::MASK_BIT_27, ui::SEQ_MASK::MASK_BIT_26,
+        ui::SEQ_MASK::MASK_BIT_25, ui::SEQ_MASK::MASK_BIT_24, ui::SEQ_MASK::MASK_BIT_23,
+        ui::SEQ_MASK::MASK_BIT_22, ui::SEQ_MASK::MASK_BIT_21, ui::SEQ_MASK::MASK_BIT_20,
+        ui::SEQ_MASK::MASK_BIT_19, ui::SEQ_MASK::MASK_BIT_18, ui::SEQ_MASK::MASK_BIT_17,
+        ui::SEQ_MASK::MASK_BIT_16, ui::SEQ_MASK::MASK_BIT_15, ui::SEQ_MASK::MASK_BIT_14,
+        ui::SEQ_MASK::MASK_BIT_13, ui::SEQ_MASK::MASK_BIT_12, ui::SEQ_MASK::MASK_BIT_11,
+        ui::SEQ_MASK::MASK_BIT_10, ui::SEQ_MASK::MASK_BIT_9,  ui::SEQ_MASK::MASK_BIT_8,
+        ui::SEQ_MASK::MASK_BIT_7,  ui::SEQ_MASK::MASK_BIT_6,  ui::SEQ_MASK::MASK_BIT_5,
+        ui::SEQ_MASK::MASK_BIT_4,  ui::SEQ_MASK::MASK_BIT_3,  ui::SEQ_MASK::MASK_BIT_2,
+        ui::SEQ_MASK::MASK_BIT_1,  ui::SEQ_MASK::MASK_BIT_0};
     const int page = m_console.panel(P::SEQ_MASK);
     for (int i = 0; i < 32; ++i) {
         const unsigned bit = (m >> (31 - i)) & 1u;

@@ -8,16 +8,18 @@
 #include "db/StatusCodeSet.h"
 #include "rt/Color.h"
 #include "tlm/CommandReport.h"
+#include "tlm/LimitChecker.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv {
 
 class Console;
-class LimitChecker;
 class TlmFieldView;
 
 class ProcessingUnitPages {
@@ -67,14 +69,22 @@ class ProcessingUnitPages {
     void store(std::string_view mnemonic, std::string_view text);
     void valueRow(const Packet& p, std::string_view mnemonic, Kind kind, Fields fields,
                   bool gateOpen, bool reportMissing = true);
-    void checkOrStale(Fields fields, bool gateOpen, bool integer, double value);
+    void checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
+                      const RowLimits* limits = nullptr);
+    struct RowNumbers {
+        std::string text; // the row they were read from
+        int byteOffset = 0;
+        double gain = 1, offset = 0, gainB = 1, offsetB = 0;
+        RowLimits limits;
+    };
+    const RowNumbers& rowNumbers(const TlmFieldView& view);
 
     // Status words.
     enum class Verdict { Nominal, Reported, Coloured, Counting };
     // The message is head followed by tail, put together only when it is reported.
     Verdict judge(const StatusCodeSet& codes, int string, int position, std::uint8_t& counter,
-                  std::string_view head, std::string_view tail, std::string_view valueText,
-                  Field f, bool whiteWhenNominal = true);
+                  std::string_view head, std::string_view tail, std::string_view valueText, Field f,
+                  bool whiteWhenNominal = true);
     const StatusCodeSet& codesFor(std::string_view block, bool& reported);
     void summarise(Field summary, const Field* fields, int count);
     void interfaceEnables(const Packet& p);
@@ -101,7 +111,9 @@ class ProcessingUnitPages {
 
     Console& m_console;
     LimitChecker& m_limits;
-    std::string_view m_lastLookup; // the mnemonic of the last successful lookup
+    std::string_view m_lastLookup;  // the mnemonic of the last successful lookup
+    std::vector<RowNumbers> m_rows; // per value row, in processing order
+    std::size_t m_rowIndex = 0;
     // Interface activity: per gate (partner, SEP, SWEA, STEU, MAG) the latch "nominal seen this
     // minute" and the gate flag.
     std::array<bool, 5> m_latch{};

@@ -177,9 +177,10 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
 
 void ProcessingUnitPages::markStale() {
     static constexpr P kPages[] = {
-        P::IDPU_SUMMARY, P::IF_ENABLE, P::IF_ACTIVE, P::TLM_ENABLE, P::PTLM_ENABLE, P::SC_STATUS,
-        P::CODE_PAGE,    P::SEQ_MASK,  P::BURST,     P::DOOR,       P::STEU,        P::STEU_STATUS,
-        P::SWEA,         P::SWEA_STATUS, P::LUT,     P::MAG,        P::PARTNER_HK,
+        P::IDPU_SUMMARY, P::IF_ENABLE,   P::IF_ACTIVE, P::TLM_ENABLE,  P::PTLM_ENABLE,
+        P::SC_STATUS,    P::CODE_PAGE,   P::SEQ_MASK,  P::BURST,       P::DOOR,
+        P::STEU,         P::STEU_STATUS, P::SWEA,      P::SWEA_STATUS, P::LUT,
+        P::MAG,          P::PARTNER_HK,
     };
     UserInterface& ui = m_console.ui();
     for (P id : kPages) {
@@ -195,9 +196,9 @@ void ProcessingUnitPages::markStale() {
     // The temperature overview also shows SEP points; only this packet's copies are marked here.
     namespace T = ui::TEMPERATURES;
     static constexpr int kTemperatures[] = {
-        T::IMAGTEMP,     T::ISTEUTEMP,    T::ISTEUDACTEMP, T::ISWEAMCPTEMP, T::ISTEDTEMP,
-        T::ISWEADACTEMP, T::PTAC0_TSP,    T::PTAC2_TSP,    T::PTOF_HV0_TSP, T::PTOF_HV1_TSP,
-        T::PS_C_0_TSP,   T::PS_C_1_TSP,   T::PLVC0_TSP,    T::PLVC1_TSP,    T::PSSD_TC0,
+        T::IMAGTEMP,     T::ISTEUTEMP,  T::ISTEUDACTEMP, T::ISWEAMCPTEMP, T::ISTEDTEMP,
+        T::ISWEADACTEMP, T::PTAC0_TSP,  T::PTAC2_TSP,    T::PTOF_HV0_TSP, T::PTOF_HV1_TSP,
+        T::PS_C_0_TSP,   T::PS_C_1_TSP, T::PLVC0_TSP,    T::PLVC1_TSP,    T::PSSD_TC0,
         T::PSSD_TC1,     T::PSSD_TC2,
     };
     const int temps = m_console.panel(P::TEMPERATURES);

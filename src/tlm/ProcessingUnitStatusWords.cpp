@@ -20,16 +20,16 @@ namespace {
 
 const StatusCodeSet kNominalCodes{}; // every position blank: nominal
 
-const char* bitText(unsigned bit) { return bit ? "1" : "0"; }
+const char* bitText(unsigned bit) {
+    return bit ? "1" : "0";
+}
 
 } // namespace
 
-ProcessingUnitPages::Verdict ProcessingUnitPages::judge(const StatusCodeSet& codes, int string,
-                                                        int position, std::uint8_t& counter,
-                                                        std::string_view head,
-                                                        std::string_view tail,
-                                                        std::string_view valueText, Field f,
-                                                        bool whiteWhenNominal) {
+ProcessingUnitPages::Verdict
+ProcessingUnitPages::judge(const StatusCodeSet& codes, int string, int position,
+                           std::uint8_t& counter, std::string_view head, std::string_view tail,
+                           std::string_view valueText, Field f, bool whiteWhenNominal) {
     const char letter = codes.letter(string, position);
     if (letter < 'R') {
         if (whiteWhenNominal) setBack(f, colors::White);
@@ -70,8 +70,10 @@ void ProcessingUnitPages::summarise(Field summary, const Field* fields, int coun
     Rgb colour = colors::White;
     for (int i = 0; i < count; ++i) {
         const Rgb c = backOf(fields[i]);
-        if (c == colors::Red) colour = colors::Red;
-        else if (c == colors::Yellow && colour != colors::Red) colour = colors::Yellow;
+        if (c == colors::Red)
+            colour = colors::Red;
+        else if (c == colors::Yellow && colour != colors::Red)
+            colour = colors::Yellow;
     }
     setBack(summary, colour);
 }
@@ -112,10 +114,14 @@ void ProcessingUnitPages::interfaceEnables(const Packet& p) {
 
 void ProcessingUnitPages::interfaceActive(const Packet& p) {
     namespace A = ui::IF_ACTIVE;
-    static constexpr const char* kNames[8] = {
-        "SEPTimeout ",           "TRIDON Timeout ",          "TRIDON Instrument Interface ",
-        "QUELDAR Instrument Interface ", "SEP Instrument Interface ", "SWEA Instrument Interface ",
-        "STEU Instrument Interface ",    "MAG Instrument Interface "};
+    static constexpr const char* kNames[8] = {"SEPTimeout ",
+                                              "TRIDON Timeout ",
+                                              "TRIDON Instrument Interface ",
+                                              "QUELDAR Instrument Interface ",
+                                              "SEP Instrument Interface ",
+                                              "SWEA Instrument Interface ",
+                                              "STEU Instrument Interface ",
+                                              "MAG Instrument Interface "};
     static constexpr int kBits[8] = {A::BIT_7, A::BIT_6, A::BIT_5, A::BIT_4,
                                      A::BIT_3, A::BIT_2, A::BIT_1, A::BIT_0};
     if (!lookup("InterfaceActive")) return;
@@ -174,9 +180,9 @@ namespace {
 // One field of ISWEASTEDDig or ISTEUDig, bit 0 first. Messages follow the word's name; an empty
 // message means the field is shown but not judged.
 struct DigField {
-    int shift;      // lowest bit of the field
-    int width;      // 1 or 2 bits
-    int position;   // code position
+    int shift;    // lowest bit of the field
+    int width;    // 1 or 2 bits
+    int position; // code position
     const char* swea;
     const char* steu;
 };
@@ -185,9 +191,9 @@ constexpr DigField kDigFields[14] = {
     {0, 1, 15, "CPE ERROR", "CPE ERROR"},
     {1, 1, 14, "AFEPWR OFF", "AFEPWR OFF"},
     {2, 1, 13, "AFESHDN OVERCURRENT", "AFESHDN OVER CURRENT"},
-    {3, 1, 12, "", nullptr},  // door latch, a text field
-    {4, 2, 11, "", ""},       // door position, a text field
-    {6, 2, 9, "", ""},        // door actuator, a text field
+    {3, 1, 12, "", nullptr}, // door latch, a text field
+    {4, 2, 11, "", ""},      // door position, a text field
+    {6, 2, 9, "", ""},       // door actuator, a text field
     {8, 1, 7, "ANORM", "ANORM"},
     {9, 1, 6, "MCPHVENB ", nullptr},
     {10, 1, 5, "NRHVENB ", nullptr},
@@ -199,9 +205,9 @@ constexpr DigField kDigFields[14] = {
 };
 
 // Two-bit door fields: the code string and the text of each field value.
-constexpr int kPositionString[4] = {0, 2, 3, 1};   // 00 illegal, 01 closed, 10 open, 11 moving
+constexpr int kPositionString[4] = {0, 2, 3, 1}; // 00 illegal, 01 closed, 10 open, 11 moving
 constexpr const char* kPositionText[4] = {"ILLEGAL", "MOVING", "CLOSED", "OPEN"};
-constexpr int kActuatorString[4] = {0, 3, 2, 1};   // 00 off, 01 open, 10 close, 11 illegal
+constexpr int kActuatorString[4] = {0, 3, 2, 1}; // 00 off, 01 open, 10 close, 11 illegal
 constexpr const char* kActuatorText[4] = {"OFF", "ILLEGAL", "CLOSE", "OPEN"};
 
 } // namespace
@@ -224,18 +230,18 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
     F copies[14];
     if (swea) {
         namespace S = ui::SWEA_STATUS;
-        const int c[14] = {S::CPE_ERROR, S::AFEPWR,   S::AFESHDN,  S::DOOR_LATCH, S::DOOR,
-                           S::DOOR_ACTUATOR, S::ANORM, S::MCPHVENB, S::NRHVENB,  S::HSKPMD,
-                           S::ENBSTETP, S::ENBSWEATP, S::ENBSWEA, S::PCE_ERROR};
+        const int c[14] = {S::CPE_ERROR,     S::AFEPWR,    S::AFESHDN,  S::DOOR_LATCH, S::DOOR,
+                           S::DOOR_ACTUATOR, S::ANORM,     S::MCPHVENB, S::NRHVENB,    S::HSKPMD,
+                           S::ENBSTETP,      S::ENBSWEATP, S::ENBSWEA,  S::PCE_ERROR};
         std::copy(c, c + 14, controls);
         copies[3] = F{door, ui::DOOR::STED_DOOR_LATCH};
         copies[4] = F{door, ui::DOOR::STED_DOOR};
         copies[5] = F{door, ui::DOOR::STED_DOOR_ACTUATOR};
     } else {
         namespace S = ui::STEU_STATUS;
-        const int c[14] = {S::CPE_ERROR, S::AFEPWR,   S::AFESHDN,  S::DOOR_LATCH, S::DOOR,
-                           S::DOOR_ACTUATOR, S::ANORM, S::MCPHVENB, S::NRHVENB,  S::HSKPMD,
-                           S::ENBSTETP, S::ENBSWEATP, S::ENBSWEA, S::PCE_ERROR};
+        const int c[14] = {S::CPE_ERROR,     S::AFEPWR,    S::AFESHDN,  S::DOOR_LATCH, S::DOOR,
+                           S::DOOR_ACTUATOR, S::ANORM,     S::MCPHVENB, S::NRHVENB,    S::HSKPMD,
+                           S::ENBSTETP,      S::ENBSWEATP, S::ENBSWEA,  S::PCE_ERROR};
         std::copy(c, c + 14, controls);
         copies[4] = F{door, ui::DOOR::STEU_DOOR};
         copies[5] = F{door, ui::DOOR::STEU_DOOR_ACTUATOR};
@@ -253,7 +259,8 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
             show(fields[i], v, t);
             show(copies[i], v, t);
         } else if (i == 4 || i == 5) {
-            const char* t = i == 4 ? kPositionText[kPositionString[v]] : kActuatorText[kActuatorString[v]];
+            const char* t =
+                i == 4 ? kPositionText[kPositionString[v]] : kActuatorText[kActuatorString[v]];
             show(fields[i], v, t);
             show(copies[i], v, t);
         } else {
@@ -313,8 +320,10 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
             judge(codes, string, d.position, counters[i], head, tail, valueText, fields[i]);
         if (copies[i].panel > 0) setBack(copies[i], backOf(fields[i]));
         if (i == 1) {
-            if (verdict == Verdict::Nominal) afePower = true;
-            else if (verdict == Verdict::Reported) afePower = false;
+            if (verdict == Verdict::Nominal)
+                afePower = true;
+            else if (verdict == Verdict::Reported)
+                afePower = false;
         }
     }
     summarise(summary, fields, 14);
@@ -322,9 +331,9 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
 
 void ProcessingUnitPages::telemetryEnables(const Packet& p) {
     namespace E = ui::TLM_ENABLE;
-    static constexpr int kBits[16] = {E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10,
-                                      E::BIT_9,  E::BIT_8,  E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,
-                                      E::BIT_3,  E::BIT_2,  E::BIT_1,  E::BIT_0};
+    static constexpr int kBits[16] = {
+        E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
+        E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
     if (!lookup("ITelemEnables")) return;
     const unsigned v = p.W(view().byteOffset());
     char text[16];
@@ -339,17 +348,17 @@ void ProcessingUnitPages::telemetryEnables(const Packet& p) {
         fields[k] = F{page, kBits[k]};
         const unsigned bit = (v >> (15 - k)) & 1u;
         show(fields[k], bit, bitText(bit));
-        judge(codes, int(bit), k, m_telemCount[k], labelOf(m_console, fields[k]), "",
-              bitText(bit), fields[k]);
+        judge(codes, int(bit), k, m_telemCount[k], labelOf(m_console, fields[k]), "", bitText(bit),
+              fields[k]);
     }
     summarise(summary, fields, 16);
 }
 
 void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
     namespace E = ui::PTLM_ENABLE;
-    static constexpr int kBits[16] = {E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10,
-                                      E::BIT_9,  E::BIT_8,  E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,
-                                      E::BIT_3,  E::BIT_2,  E::BIT_1,  E::BIT_0};
+    static constexpr int kBits[16] = {
+        E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
+        E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
     if (!lookup("PTelemEnables")) return;
     const unsigned v = p.W(view().byteOffset());
     char text[16];
@@ -370,8 +379,10 @@ void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
     namespace S = ui::SC_STATUS;
     static constexpr int kFields[8] = {S::FIELD_0, S::FIELD_1, S::FIELD_2, S::FIELD_3,
                                        S::FIELD_4, S::FIELD_5, S::FIELD_6, S::FIELD_7};
-    static constexpr const char* kOne[8] = {" A", " OFF", " BAD", " FIRE", " OFF", " OFF", " OFF", " OFF"};
-    static constexpr const char* kZero[8] = {" B", " ON", " OK", " IDLE", " ON", " ON", " ON", " ON"};
+    static constexpr const char* kOne[8] = {" A",   " OFF", " BAD", " FIRE",
+                                            " OFF", " OFF", " OFF", " OFF"};
+    static constexpr const char* kZero[8] = {" B",  " ON", " OK", " IDLE",
+                                             " ON", " ON", " ON", " ON"};
     if (!lookup("ISCStatus")) return;
     const unsigned v = p.B(view().byteOffset());
     char text[16];

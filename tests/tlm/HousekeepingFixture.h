@@ -11,7 +11,7 @@
 namespace orv::test {
 
 class HousekeepingFixture : public ConsoleFixture {
-protected:
+  protected:
     using Packet = std::array<std::uint8_t, 272>;
 
     void SetUp() override {
@@ -49,12 +49,16 @@ protected:
         setB(p, "ICodePageStatus", 0xE0);
         setB(p, "ICmdSeqRunning", 32);
         // Analog points near the middle of their ranges: 3.3 V, 5 V, 12 V, about 20 C, 100 mA.
-        for (auto m : {"ISTEUVCCA", "ISTEUVCC1", "ISWEASTEDVCCA", "ISWEASTEDVCC1"}) setW(p, m, 2705);
+        for (auto m : {"ISTEUVCCA", "ISTEUVCC1", "ISWEASTEDVCCA", "ISWEASTEDVCC1"})
+            setW(p, m, 2705);
         for (auto m : {"ISTEU5VD", "ISTEU5VA", "ISWEASTED5VD", "ISWEASTE5VA", "ISWEANR5V"})
             setW(p, m, 4098);
-        for (auto m : {"ISTEU12V", "ISWEASTE12V"}) setW(p, m, 3279);
-        for (auto m : {"ISTEUDACTemp", "ISWEAMCPTemp", "ISWEADACTemp"}) setW(p, m, 1620);
-        for (auto m : {"ISTEUTemp", "ISTEDTemp"}) setW(p, m, 2200);
+        for (auto m : {"ISTEU12V", "ISWEASTE12V"})
+            setW(p, m, 3279);
+        for (auto m : {"ISTEUDACTemp", "ISWEAMCPTemp", "ISWEADACTemp"})
+            setW(p, m, 1620);
+        for (auto m : {"ISTEUTemp", "ISTEDTemp"})
+            setW(p, m, 2200);
         setW(p, "IMAGTemp", 1200);
         setW(p, "ISTEUCur", 1380);
         setW(p, "ISWEASTEDCur", 1380);

@@ -1,7 +1,10 @@
 // The shared limit rules: bands, persistence, once-per-excursion reports, the grace period, the
 // partner suppression and the e-mail filter.
 
+#include "tlm/FixedText.h"
 #include "tlm/HousekeepingFixture.h"
+
+#include <random>
 
 namespace orv::test {
 namespace {
@@ -9,7 +12,7 @@ namespace {
 namespace S = ui::IDPU_SUMMARY;
 
 class LimitCheckerTest : public HousekeepingFixture {
-protected:
+  protected:
     void SetUp() override {
         HousekeepingFixture::SetUp();
         // One counter with the limits 0 / 5 / 20 / 30, one real point, one with gaps, one
@@ -106,7 +109,8 @@ TEST_F(LimitCheckerTest, grace_period_leaves_field_and_state_untouched) {
     config().graceCount = 0;
     limits().ReportMissingPoint("IGone");
     limits().ReportMissingPoint("IGone");
-    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"IGONE NOT IN DATABASE", "IGONE NOT IN DATABASE"}));
+    EXPECT_EQ(takeLogTexts(),
+              (std::vector<std::string>{"IGONE NOT IN DATABASE", "IGONE NOT IN DATABASE"}));
 }
 
 TEST_F(LimitCheckerTest, partner_suppression_colours_without_log_or_mail) {
@@ -126,7 +130,8 @@ TEST_F(LimitCheckerTest, partner_suppression_colours_without_log_or_mail) {
 
 TEST_F(LimitCheckerTest, status_alarm_colours_logs_and_mails_red_and_yellow_only) {
     limits().alerts().selection().enabled = true;
-    limits().ReportStatusAlarm("SEP Instrument Interface ", 'Y', m_summary, S::INTERFACEACTIVE, "0");
+    limits().ReportStatusAlarm("SEP Instrument Interface ", 'Y', m_summary, S::INTERFACEACTIVE,
+                               "0");
     limits().ReportStatusAlarm("ISTEUDig CPE ERROR", 'R', m_summary, S::ISCSTATUS, "1");
     limits().ReportStatusAlarm("ignored", 'G', m_summary, S::ICODEPAGESTATUS, "1");
     EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"SEP INSTRUMENT INTERFACE  0 YEL",
@@ -185,6 +190,34 @@ TEST(AlertQueueTest, lines_carry_the_spacecraft_and_drop_when_full) {
     EXPECT_GT(q.body().size(), AlertQueue::kBodyCapacity - 104);
     EXPECT_TRUE(q.QueueAlertText("short red", Spacecraft::None)); // still fits
     EXPECT_TRUE(q.body().ends_with("SHORT RED\r\n"));
+}
+
+} // namespace
+} // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(FixedTextTest, formats_exactly_as_printf) {
+    std::vector<double> values = {0.0,   -0.0,    -0.001, 0.125,      0.375,   2.675,
+                                  1.005, -12.345, 1e14,   -99999.995, 4.88282, 123456.789};
+    for (int k = -20000; k <= 20000; k += 7)
+        values.push_back(k / 1000.0);
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> any(-70000.0, 70000.0);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(any(random));
+    for (double v : values) {
+        char expected[64], actual[64];
+        std::snprintf(expected, sizeof expected, "%.2f", v);
+        formatFixed2(actual, sizeof actual, v);
+        EXPECT_STREQ(actual, expected) << v;
+    }
+    for (unsigned long long v : {0ull, 7ull, 65535ull, 18446744073709551615ull}) {
+        char actual[32];
+        formatUnsigned(actual, sizeof actual, v);
+        EXPECT_EQ(std::string(actual), std::to_string(v));
+    }
 }
 
 } // namespace

@@ -7,10 +7,8 @@ namespace orv::test {
 namespace {
 
 class PacketValidationTest : public ConsoleFixture {
-protected:
-    void SetUp() override {
-        m_configLines[14] = "Grace count = 0";
-    }
+  protected:
+    void SetUp() override { m_configLines[14] = "Grace count = 0"; }
     void feed(const Frame& f) {
         m_link.add(bytesOf(f));
         m_console->frames().dataReady(m_link);
@@ -41,19 +39,22 @@ TEST_F(PacketValidationTest, an_illegal_apid_is_reported_counted_and_taken_as_sp
     // Clearing the processing-unit counters resets only their own illegal field.
     commit(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::CLEAR);
     EXPECT_EQ(value(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::ILLEGAL), 0);
-    EXPECT_EQ(ui().control(panel(ui::PanelId::IDPU_APIDS), ui::IDPU_APIDS::ILLEGAL).textColor, 0xD8D0C8u);
+    EXPECT_EQ(ui().control(panel(ui::PanelId::IDPU_APIDS), ui::IDPU_APIDS::ILLEGAL).textColor,
+              0xD8D0C8u);
     EXPECT_EQ(value(ui::PanelId::PARTNER_APIDS, ui::PARTNER_APIDS::ILLEGAL), 1);
 }
 
 TEST_F(PacketValidationTest, reports_wait_for_the_grace_count_and_never_come_with_255) {
     m_configLines[14] = "Grace count = 255";
     start();
-    for (int i = 0; i < 300; ++i) feed(makeFrame(i % 2 ? 500 : 601, 0xEA, 0, false));
+    for (int i = 0; i < 300; ++i)
+        feed(makeFrame(i % 2 ? 500 : 601, 0xEA, 0, false));
     EXPECT_TRUE(takeLogTexts().empty());
     EXPECT_EQ(value(ui::PanelId::APID_SUMMARY, ui::APID_SUMMARY::ILLEGAL), 150);
 }
 
-TEST_F(PacketValidationTest, checksums_are_checked_above_apid_127_and_counted_through_the_selector) {
+TEST_F(PacketValidationTest,
+       checksums_are_checked_above_apid_127_and_counted_through_the_selector) {
     start();
     struct Case {
         int apid;
@@ -83,7 +84,8 @@ TEST_F(PacketValidationTest, a_swapped_packet_area_yields_the_same_apid_when_lin
     m_configLines[5] = "Packet byte order = 1";
     start();
     Frame f = makeFrame(600);
-    for (int i = 26; i < 298; i += 2) std::swap(f[std::size_t(i)], f[std::size_t(i + 1)]);
+    for (int i = 26; i < 298; i += 2)
+        std::swap(f[std::size_t(i)], f[std::size_t(i + 1)]);
     feed(f);
     EXPECT_EQ(value(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::APID_258), 1);
     EXPECT_TRUE(takeLogTexts().empty());
@@ -139,7 +141,8 @@ TEST_F(PacketValidationTest, clear_receive_with_all_apids_zeroes_the_total) {
 TEST_F(PacketValidationTest, listed_apids_count_in_their_group_labelled_from_the_apid_database) {
     start();
     int summary = panel(ui::PanelId::APID_SUMMARY);
-    EXPECT_EQ(ui().control(summary, ui::APID_SUMMARY::GROUP_1).label, "200-207 Processing unit core");
+    EXPECT_EQ(ui().control(summary, ui::APID_SUMMARY::GROUP_1).label,
+              "200-207 Processing unit core");
     int group1 = panel(ui::PanelId::APID_GROUP_1);
     EXPECT_EQ(ui().control(group1, ui::APID_GROUP_1::COUNT_2).label, "201 Table dumps");
     feed(makeFrame(513));

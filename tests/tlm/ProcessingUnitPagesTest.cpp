@@ -30,7 +30,8 @@ TEST_F(ProcessingUnitPagesTest, multi_bit_field_restarts_its_persistence_when_it
     EXPECT_EQ(back(P::MAG, ui::MAG::ERROR_COUNTER), colors::Yellow);
 }
 
-TEST_F(ProcessingUnitPagesTest, door_position_is_judged_with_its_code_string_and_copied_to_the_door_page) {
+TEST_F(ProcessingUnitPagesTest,
+       door_position_is_judged_with_its_code_string_and_copied_to_the_door_page) {
     config().persistence = 1;
     Packet p = nominalPacket();
     setW(p, "ISTEUDig", 0x0002); // AFEPWR on, door position 00: illegal
@@ -101,8 +102,12 @@ TEST_F(ProcessingUnitPagesTest, error_report_logs_by_persistence) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {0, {"E005 5 COMMAND REJECTED IN THIS MODE", "IERRORDATA = 9", "IERRORCOUNT = 7 NEW ERRORS = 2"}},
-        {1, {"E005 5 COMMAND REJECTED IN THIS MODE", "IERRORDATA = 9", "IERRORCOUNT = 7 NEW ERRORS = 2"}},
+        {0,
+         {"E005 5 COMMAND REJECTED IN THIS MODE", "IERRORDATA = 9",
+          "IERRORCOUNT = 7 NEW ERRORS = 2"}},
+        {1,
+         {"E005 5 COMMAND REJECTED IN THIS MODE", "IERRORDATA = 9",
+          "IERRORCOUNT = 7 NEW ERRORS = 2"}},
         {2, {}},
     };
     for (const Case& c : cases) {
@@ -151,8 +156,7 @@ TEST_F(ProcessingUnitPagesTest, command_sequence_running_text) {
     EXPECT_EQ(back(P::IDPU_SUMMARY, S::ICMDSEQRUNNING), colors::Yellow); // its yellow-high is 33
     setB(p, "ICmdSeqRunning", 3);
     process(p);
-    EXPECT_EQ(text(P::IDPU_SUMMARY, S::ICMDSEQRUNNING),
-              db().sequences().SequenceName(3));
+    EXPECT_EQ(text(P::IDPU_SUMMARY, S::ICMDSEQRUNNING), db().sequences().SequenceName(3));
 }
 
 TEST_F(ProcessingUnitPagesTest, software_version_20_opens_the_new_software_gate) {
@@ -205,7 +209,7 @@ TEST_F(ProcessingUnitPagesTest, partner_points_take_the_spacecraft_coefficients)
     m_console->recording().switchSpacecraft(Spacecraft::A);
     process(p);
     EXPECT_EQ(text(P::PARTNER_HK, ui::PARTNER_HK::PLVC_P5V), "4.88 V"); // 0.00244141 x 2000
-    EXPECT_EQ(text(P::PARTNER_HK, ui::PARTNER_HK::PSB0_TSP), "0.00 C");  // the offset alone
+    EXPECT_EQ(text(P::PARTNER_HK, ui::PARTNER_HK::PSB0_TSP), "0.00 C"); // the offset alone
 
     m_console->recording().switchSpacecraft(Spacecraft::B);
     process(p);
@@ -220,7 +224,8 @@ TEST_F(ProcessingUnitPagesTest, last_command_identifier_names_its_command) {
     const std::string anchor = "QLDSSD";
     const std::size_t at = commands.find(anchor);
     ASSERT_NE(at, std::string::npos);
-    commands.insert(commands.rfind('\n', at) + 1, "QLDAlarm              0x305 ;0  Partner alarms\n");
+    commands.insert(commands.rfind('\n', at) + 1,
+                    "QLDAlarm              0x305 ;0  Partner alarms\n");
     db().setCommandDatabase(commands);
 
     Packet p = nominalPacket();
@@ -287,7 +292,8 @@ TEST_F(ProcessingUnitPagesTest, missing_point_is_reported_every_packet_and_the_r
     std::string tlm = readFile("database/VANTOR_tlm.txt");
     const std::size_t at = tlm.find("IHardwareVersion\t");
     ASSERT_NE(at, std::string::npos);
-    tlm.replace(at, std::string_view("IHardwareVersion").size(), "IGoneHardware"); // rows keep their places
+    tlm.replace(at, std::string_view("IHardwareVersion").size(),
+                "IGoneHardware"); // rows keep their places
     db().setTelemetryDatabase(tlm);
     Packet p = nominalPacket();
     setB(p, "ISoftwareVersion", 21);

@@ -1,0 +1,96 @@
+// Feeds arbitrary bytes to the telemetry side: as a stream on the telemetry link (reception,
+// re-sync, validation, counting and dispatch to the pages) and as processing-unit housekeeping
+// packets straight to their page, with either spacecraft and any persistence. No input may
+// crash, hang or read out of bounds.
+
+#include "app/Console.h"
+#include "rt/Dialogs.h"
+#include "ui/EmbeddedResources.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class QuietDialogs : public orv::Dialogs {
+  public:
+    void message(std::string_view, std::string_view) override {}
+    bool confirm(std::string_view, std::string_view) override { return false; }
+    std::string prompt(std::string_view, std::string_view, int) override { return {}; }
+    orv::FileSelection selectFile(std::string_view, std::string_view, std::string_view,
+                                  bool) override {
+        return {};
+    }
+    bool printPanel(int, std::string_view) override { return false; }
+};
+
+// The input as the telemetry link would deliver it, in pieces of a chosen size.
+class InputStream : public orv::ByteSource {
+  public:
+    const std::uint8_t* data = nullptr;
+    std::size_t left = 0;
+    std::size_t piece = 298;
+    int read(char* buffer, int maxBytes) override {
+        const std::size_t n = std::min({left, piece, std::size_t(maxBytes)});
+        std::memcpy(buffer, data, n);
+        data += n;
+        left -= n;
+        return int(n);
+    }
+    std::int64_t available() const override { return std::int64_t(left); }
+};
+
+struct Harness {
+    QuietDialogs dialogs;
+    orv::ManualClock clock;
+    orv::EmbeddedResourceSource resources;
+    std::unique_ptr<orv::Console> console;
+
+    Harness() {
+        char tmpl[] = "/tmp/orvalet-fuzz.XXXXXX";
+        std::filesystem::path dir = mkdtemp(tmpl);
+        std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
+        console = std::make_unique<orv::Console>(
+            orv::ConsoleEnvironment{dialogs, clock, resources, dir.string(), true, 0});
+        if (console->start()) std::abort();
+        console->eventLog().setFileLogging(false);
+        console->config().graceCount = 0;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Harness h; // one console for the whole run: start-up reads every database
+    if (size < 2) return 0;
+    orv::Console& c = *h.console;
+    const std::uint8_t mode = data[0], knob = data[1];
+    data += 2;
+    size -= 2;
+    c.config().persistence = std::uint8_t(knob % 4);
+    c.config().packetByteOrder = (knob >> 2) & 1;
+    c.config().silencePartnerLimits = (knob >> 3) & 1;
+    c.recording().switchSpacecraft((knob & 0x10) ? orv::Spacecraft::B : orv::Spacecraft::A);
+    if (mode & 1) {
+        InputStream in;
+        in.data = data;
+        in.left = size;
+        in.piece = 1 + (mode >> 1) % 300;
+        c.frames().dataReady(in);
+        c.frames().readTimedOut(in);
+    } else {
+        // Whole packets, each padded with zeros to the packet area's size.
+        std::array<std::uint8_t, orv::ProcessingUnitPages::kPacketBytes> packet{};
+        for (std::size_t at = 0; at < size; at += packet.size()) {
+            packet.fill(0);
+            std::memcpy(packet.data(), data + at, std::min(packet.size(), size - at));
+            c.housekeeping().ProcessUnitHousekeeping(packet.data());
+        }
+    }
+    return 0;
+}
