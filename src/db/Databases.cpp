@@ -84,6 +84,7 @@ void Databases::setSpacecraftLabels(std::string_view content) {
 
 void Databases::clearCrossTableMemos() {
     m_valueMemo.clear();
+    ++m_generation;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -243,6 +244,16 @@ int Databases::FindStatusBlock(std::string_view mnemonic) {
     m_codes = it->second.codes;
     m_statusRow = it->second.hit.row;
     return it->second.hit.pos;
+}
+
+void Databases::selectTlmRow(int row) {
+    if (row < 0 || row >= m_tlm.count()) return;
+    m_view = &m_tlm.view(row);
+    m_viewRow = row;
+}
+
+void Databases::StoreCurrentValueAtRow(int row, std::string_view text) {
+    if (row >= 0 && row < m_tlm.count()) m_tlm.entry(row).storeValue(text);
 }
 
 void Databases::StoreCurrentValue(std::string_view mnemonic, std::string_view text) {

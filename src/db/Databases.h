@@ -96,6 +96,13 @@ class Databases {
     const StatusCodeSet& statusCodes() const { return m_codes; }
     int statusBlockRow() const { return m_statusRow; }
     void StoreCurrentValue(std::string_view mnemonic, std::string_view text);
+    // What a caller keeps of rows (an index, a limit-state byte) holds while this stays the same:
+    // it moves each time a point table is installed.
+    std::uint64_t generation() const { return m_generation; }
+    // Makes `row` the row of the last lookup, as LookupTlmPoint does for a name found there; for
+    // callers that remember which row a name found.
+    void selectTlmRow(int row);
+    void StoreCurrentValueAtRow(int row, std::string_view text);
     // The value last shown for the name in the telemetry, SEP or queldar rows (queldar below
     // its search bound), as atof reads it; 999999.999999 when no row holds the name.
     double GetCurrentValue(std::string_view name) const;
@@ -206,6 +213,7 @@ class Databases {
 
     TableRow anyTableRow(std::string_view name) const;
     void clearCrossTableMemos();
+    std::uint64_t m_generation = 0;
 };
 
 // The text of the database revision message box ("Orvalet Database").

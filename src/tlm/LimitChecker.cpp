@@ -83,7 +83,12 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
         band = &kYellowHigh, limit = limitAt(2);
 
     const std::string& label = m_console.ui().control(panel, control).label;
-    std::uint8_t* state = m_console.databases().FindLimitState(label);
+    Databases& db = m_console.databases();
+    RowLimits::StateCache& cache = limits.cache;
+    if (cache.generation != db.generation() || cache.panel != panel || cache.control != control) {
+        cache = {db.generation(), panel, control, db.FindLimitState(label)};
+    }
+    std::uint8_t* state = cache.state;
     if (!band) {
         setBack(panel, control, colors::White);
         if (state) *state = 0;

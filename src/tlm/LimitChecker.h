@@ -25,6 +25,14 @@ struct RowLimits {
     std::array<bool, 4> applies{};
     std::array<float, 4> real{};
     std::array<long long, 4> integer{};
+    // The limit-state byte found for the field these limits were last checked for, so that a
+    // page that keeps its limits between packets searches for it once.
+    struct StateCache {
+        std::uint64_t generation = ~std::uint64_t(0);
+        int panel = -1, control = -1;
+        std::uint8_t* state = nullptr;
+    };
+    mutable StateCache cache;
 };
 
 class LimitChecker {

@@ -89,7 +89,9 @@ void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text
     // A value that did not change is not searched for again: the row just looked up holds it.
     if (mnemonic == m_lastLookup && db.lastLookupRow() >= 0) {
         const std::string_view held = db.telemetryRows().entry(db.lastLookupRow()).value();
-        if (held == text.substr(0, TlmDbEntry::kValueChars)) return;
+        if (held != text.substr(0, TlmDbEntry::kValueChars))
+            db.StoreCurrentValueAtRow(db.lastLookupRow(), text);
+        return;
     }
     db.StoreCurrentValue(mnemonic, text);
 }
@@ -122,9 +124,10 @@ void ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool intege
 
 void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, Kind kind,
                                    Fields fields, bool gateOpen, bool reportMissing) {
-    if (!lookup(mnemonic, reportMissing)) return;
+    const RowNumbers* found = valueRowLookup(mnemonic, reportMissing);
+    if (!found) return;
+    const RowNumbers& row = *found;
     const TlmFieldView& v = view();
-    const RowNumbers& row = rowNumbers(v);
     const int o = row.byteOffset;
     Databases& db = m_console.databases();
     const double gain = row.gain;
@@ -263,21 +266,33 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
     checkOrStale(fields, gateOpen, integer, value, &row.limits);
 }
 
-// The numbers of the row a value row uses, read again only when its text differs from the row
-// they were read from; value rows come in the same order every packet.
-const ProcessingUnitPages::RowNumbers& ProcessingUnitPages::rowNumbers(const TlmFieldView& v) {
+const ProcessingUnitPages::RowNumbers*
+ProcessingUnitPages::valueRowLookup(std::string_view mnemonic, bool reportMissing) {
     if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
     RowNumbers& r = m_rows[m_rowIndex++];
-    if (r.text == v.text()) return r;
+    Databases& db = m_console.databases();
+    // Value rows come in the same order every packet, each naming its point by the same text.
+    if (r.generation == db.generation() && r.name == mnemonic.data() && r.nameSize == mnemonic.size() &&
+        r.row >= 0) {
+        db.selectTlmRow(r.row);
+        m_lastLookup = mnemonic;
+        return &r;
+    }
+    r.generation = ~std::uint64_t(0);
+    if (!lookup(mnemonic, reportMissing)) return nullptr;
+    const TlmFieldView& v = view();
     NumberCache& numbers = m_limits.numbers();
-    r.text.assign(v.text());
+    r.generation = db.generation();
+    r.name = mnemonic.data();
+    r.nameSize = mnemonic.size();
+    r.row = db.lastLookupRow();
     r.byteOffset = v.byteOffset();
     r.gain = numbers.atof(v.column(5));
     r.offset = numbers.atof(v.column(6));
     r.gainB = numbers.atof(v.column(14));
     r.offsetB = numbers.atof(v.column(15));
     r.limits = m_limits.readLimits(v);
-    return r;
+    return &r;
 }
 
 // ---- the packet ---------------------------------------------------------------------------

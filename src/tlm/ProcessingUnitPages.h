@@ -71,13 +71,19 @@ class ProcessingUnitPages {
                   bool gateOpen, bool reportMissing = true);
     void checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
                       const RowLimits* limits = nullptr);
+    // What a value row remembers of its database row between packets: which row its name
+    // found, and that row's numbers. Kept while the database's generation and the name stay.
     struct RowNumbers {
-        std::string text; // the row they were read from
+        std::uint64_t generation = ~std::uint64_t(0);
+        const char* name = nullptr;
+        std::size_t nameSize = 0;
+        int row = -1;
         int byteOffset = 0;
         double gain = 1, offset = 0, gainB = 1, offsetB = 0;
         RowLimits limits;
     };
-    const RowNumbers& rowNumbers(const TlmFieldView& view);
+    // Looks the value row's name up (a table read after the first packet); null when missing.
+    const RowNumbers* valueRowLookup(std::string_view mnemonic, bool reportMissing);
 
     // Status words.
     enum class Verdict { Nominal, Reported, Coloured, Counting };
