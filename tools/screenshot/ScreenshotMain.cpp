@@ -1,6 +1,8 @@
 // orvalet-screenshot: the console in its real windows, driven by an operator script like the
-// headless console, with one more verb:
+// headless console, with two more verbs:
 //   :screenshot FILE.png     repaint now and save the main window as an image
+//   :latency MS              for MS milliseconds, measure how late a 10 ms timer fires: what an
+//                            operator's key press would wait for while telemetry pours in
 // Used by scripts/screenshots under a virtual X display.
 
 #include "app/Console.h"
@@ -9,11 +11,14 @@
 #include "ui/EmbeddedResources.h"
 #include "ui/qt/QtRenderer.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -30,7 +35,30 @@ int main(int argc, char** argv) {
     orv::Console console(orv::ConsoleEnvironment{dialogs, clock, resources, workDir, false, 0});
     orv::QtRenderer renderer(console.ui());
     orv::HeadlessHarness harness(console, dialogs, stdout);
+    QElapsedTimer clockSinceProbe;
+    qint64 worstLateMs = 0;
+    int probes = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        worstLateMs = std::max(worstLateMs, clockSinceProbe.restart() - 10);
+        ++probes;
+    });
     harness.extraVerb = [&](const std::string& verb, const std::string& file) {
+        if (verb == ":latency") {
+            const int ms = std::atoi(file.c_str());
+            worstLateMs = 0;
+            probes = 0;
+            clockSinceProbe.start();
+            probe.start(10);
+            QElapsedTimer span;
+            span.start();
+            while (span.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+            probe.stop();
+            std::fprintf(stdout, "LATENCY worst=%lld ms over %d probes\n", (long long)worstLateMs, probes);
+            std::fflush(stdout);
+            return true;
+        }
         if (verb != ":screenshot" || file.empty()) return false;
         renderer.flush();
         QApplication::processEvents();
