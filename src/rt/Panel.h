@@ -50,6 +50,7 @@ struct Control {
     bool bold = false;
     bool dimmed = false;
     bool visible = true;
+    bool indicator = false; // shows a value; the operator does not type into it
 
     std::vector<ListItem> items;    // List, Ring
     std::vector<std::string> lines; // TextBox

@@ -282,6 +282,7 @@ private:
             else if (key == "bold") c.bold = v != 0;
             else if (key == "visible") c.visible = v != 0;
             else if (key == "dimmed") c.dimmed = v != 0;
+            else if (key == "indicator") c.indicator = v != 0;
             else if (key == "period") c.number = v;
             else return fail("unknown attribute '" + std::string(key) + "' of " + c.name);
         }

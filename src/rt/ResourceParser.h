@@ -9,7 +9,9 @@
 //       end
 //     end
 //     KIND NAME "Label" [top= left= width= height= callback= value= precision= color= bg=
-//                        on= bold= visible= dimmed= maxlen= items="a|b|c" period=]
+//                        on= bold= visible= dimmed= maxlen= items="a|b|c" period= indicator=]
+//
+// indicator=1 marks a field that shows a value (read-only, right-aligned).
 //   end
 //
 // KIND is numeric, string, textbox, list, lamp, switch, button, ring, chart, text or timer.

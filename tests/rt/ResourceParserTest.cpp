@@ -20,7 +20,7 @@ panel 3 MAIN "Main \"window\"" top=5 left=6 callback=Quit_a bg=102030
   numeric VALUE "ISTEU12V" top=1 left=2 width=3 height=4 precision=2 value=1.5 color=FF0000   # callback=Later
   ring MODE "Mode" items="A|B|C" value=2
   textbox BOX "" value="one\ntwo"
-  string NAME "Name" value="x y" maxlen=8
+  string NAME "Name" value="x y" maxlen=8 indicator=1
 end
 )");
     ASSERT_TRUE(rf.ok()) << rf.error;
@@ -42,6 +42,8 @@ end
     EXPECT_EQ(p.controls[1].selectedIndex, 2);
     EXPECT_EQ(p.controls[2].lines, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(p.controls[3].text, "x y");
+    EXPECT_TRUE(p.controls[3].indicator);
+    EXPECT_FALSE(p.controls[0].indicator);
 }
 
 TEST(ResourceParser, reports_the_line_of_each_fault) {

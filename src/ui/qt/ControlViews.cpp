@@ -106,6 +106,11 @@ void NumericView::focusLost(int reason) {
 
 StringView::StringView(PanelView& owner, int control, QWidget* surface)
     : ControlView(owner, control), m_edit(new QLineEdit(surface)) {
+    // A value display reads like the numeric fields beside it: right-aligned, not typed into.
+    if (model().indicator) {
+        m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_edit->setReadOnly(true);
+    }
     QObject::connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         std::string typed = text.toStdString();
         writeBack([&] {
