@@ -140,44 +140,40 @@ void MocLinks::RequestConnect(int link) {
             m_console.LogEvent("Command port connection failed!", colors::Yellow);
             return;
         }
-        setStatus(ui::STATUS::CMD_LAMP, true);
-        setStatus(ui::STATUS::CMD_SWITCH, true);
-        m_console.makeCommandLineActive(0);
+        commandLinkUp();
         return;
     }
 
-    bool exit = false;
     if (link == Telemetry) {
-        std::string host = askHost(rememberedTelemetryHost, exit);
-        if (exit) {
-            setStatus(ui::STATUS::TLM_LAMP, false);
-            return;
-        }
-        m_telemetryHost = host;
-        m_telemetryPort = askPort("Telemetry Port Number?", "telemetry", rememberedTelemetryPort);
-        if (!connect(Telemetry)) {
-            setStatus(ui::STATUS::TLM_SWITCH, false);
-            m_console.LogEvent("Telemetry port connection failed!", colors::Yellow);
-            return;
-        }
+        if (!askAndConnect(Telemetry, rememberedTelemetryHost, rememberedTelemetryPort)) return;
         setStatus(ui::STATUS::TLM_LAMP, true);
         m_console.makeCommandLineActive(0);
         startMocset();
         return;
     }
+    if (askAndConnect(Command, rememberedCommandHost, rememberedCommandPort)) commandLinkUp();
+}
 
-    std::string host = askHost(rememberedCommandHost, exit);
+bool MocLinks::askAndConnect(Link link, const std::string& rememberedHost, int rememberedPort) {
+    const bool telemetry = link == Telemetry;
+    bool exit = false;
+    std::string host = askHost(rememberedHost, exit);
     if (exit) {
-        setStatus(ui::STATUS::CMD_LAMP, false);
-        return;
+        setStatus(telemetry ? ui::STATUS::TLM_LAMP : ui::STATUS::CMD_LAMP, false);
+        return false;
     }
-    m_commandHost = host;
-    m_commandPort = askPort("Command Port Number?", "commands", rememberedCommandPort);
-    if (!connect(Command)) {
-        setStatus(ui::STATUS::CMD_SWITCH, false);
-        m_console.LogEvent("Command port connection failed!", colors::Yellow);
-        return;
-    }
+    (telemetry ? m_telemetryHost : m_commandHost) = host;
+    (telemetry ? m_telemetryPort : m_commandPort) =
+        telemetry ? askPort("Telemetry Port Number?", "telemetry", rememberedPort)
+                  : askPort("Command Port Number?", "commands", rememberedPort);
+    if (connect(link)) return true;
+    setStatus(telemetry ? ui::STATUS::TLM_SWITCH : ui::STATUS::CMD_SWITCH, false);
+    m_console.LogEvent(telemetry ? "Telemetry port connection failed!" : "Command port connection failed!",
+                       colors::Yellow);
+    return false;
+}
+
+void MocLinks::commandLinkUp() {
     setStatus(ui::STATUS::CMD_LAMP, true);
     setStatus(ui::STATUS::CMD_SWITCH, true);
     m_console.makeCommandLineActive(0);

@@ -71,6 +71,9 @@ private:
     std::string askHost(const std::string& remembered, bool& exit);
     // The port prompt: an empty answer keeps the remembered port.
     int askPort(const char* title, const char* what, int remembered);
+    // The prompted connection: host, port, connect; false (reported) when it did not connect.
+    bool askAndConnect(Link link, const std::string& rememberedHost, int rememberedPort);
+    void commandLinkUp();
     void retire(std::unique_ptr<TcpClient>& link);
 
     Console& m_console;

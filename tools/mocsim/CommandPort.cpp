@@ -1,5 +1,6 @@
 #include "tools/mocsim/CommandPort.h"
 
+#include "tools/mocsim/ConsoleConnection.h"
 #include "tools/mocsim/ScmCheck.h"
 
 #include <QtNetwork/QHostAddress>
@@ -57,12 +58,7 @@ bool CommandPort::start() {
 
 void CommandPort::accept() {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
-        if (m_link) {
-            m_link->disconnect(this);
-            m_link->abort();
-            m_link->deleteLater();
-        }
-        m_link = s;
+        replaceConsoleConnection(m_link, s, this);
         m_buffer.clear();
         QObject::connect(s, &QTcpSocket::readyRead, this, [this] { bytesArrived(); });
         QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] {

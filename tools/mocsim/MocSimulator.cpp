@@ -1,5 +1,6 @@
 #include "tools/mocsim/MocSimulator.h"
 
+#include "tools/mocsim/ConsoleConnection.h"
 #include "tools/mocsim/PacketOrder.h"
 
 #include <QtNetwork/QHostAddress>
@@ -54,13 +55,7 @@ bool MocSimulator::start() {
 
 void MocSimulator::accept() {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
-        if (m_link) {
-            // One console at a time: a newer connection replaces the older one.
-            m_link->disconnect(this);
-            m_link->abort();
-            m_link->deleteLater();
-        }
-        m_link = s;
+        replaceConsoleConnection(m_link, s, this);
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(s, &QTcpSocket::readyRead, this, [this] { linesArrived(); });
         QObject::connect(s, &QTcpSocket::bytesWritten, this, [this](qint64) {
