@@ -56,7 +56,6 @@ bool RecordingFiles::open(RecordingKind kind) {
     LocalTime now = m_console.clock().now();
     m_dayOfYear = now.dayOfYear;
     std::string name = fileName(m_spacecraft, now, extensionOf(kind));
-    m_lastName = name;
     if (kind == RecordingKind::Log) m_logName = name;
     else if (kind == RecordingKind::Arr) m_arrName = name;
     else if (kind == RecordingKind::Scm) m_svcName = name;

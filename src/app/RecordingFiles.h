@@ -58,8 +58,6 @@ public:
     const std::string& arrFileName() const { return m_arrName; }
     const std::string& scmFileName() const { return m_svcName; }
     const std::string& telemetryFileName() const { return m_tlmName; }
-    const std::string& lastFileName() const { return m_lastName; }
-    int storedDayOfYear() const { return m_dayOfYear; }
 
     // log/ + letter + YYMMDDHHMM + extension
     static std::string fileName(Spacecraft s, const LocalTime& t, const char* extension);
@@ -79,7 +77,7 @@ private:
     Console& m_console;
     Spacecraft m_spacecraft = Spacecraft::None;
     RecordingFile m_tlm, m_arr, m_log, m_svc;
-    std::string m_logName, m_arrName, m_svcName, m_tlmName, m_lastName;
+    std::string m_logName, m_arrName, m_svcName, m_tlmName;
     int m_dayOfYear = -1;
     bool m_recording = false;
     int m_waitingState = 0; // 0 idle, 1 waiting for the first frame, 2 started
