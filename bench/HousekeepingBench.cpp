@@ -2,6 +2,7 @@
 // per second, and the heap allocations per packet counted by replacing the global allocator.
 
 #include "app/Console.h"
+#include "db/PagePoints.h"
 #include "rt/Clock.h"
 #include "rt/Dialogs.h"
 #include "ui/EmbeddedResources.h"
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <new>
 #include <random>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -123,6 +126,25 @@ std::vector<std::array<std::uint8_t, 272>> makePackets(Databases& db) {
     return packets;
 }
 
+// The same packets with every other point's lowest bit flipping from one packet to the next, so
+// that every value row is decoded, shown and checked anew each time. The words that open the
+// unit gates, the error report and the command counters keep their values.
+void makeEveryRowMove(Databases& db, std::vector<std::array<std::uint8_t, 272>>& packets) {
+    static const std::set<std::string> kSteady = {
+        "InterfaceEnables", "InterfaceActive", "ISWEASTEDDig",  "ISTEUDig",
+        "ISoftwareVersion", "ITelemEnables",   "ICodePageStatus", "ICmdSeqRunning",
+        "PSSD_STATUS",      "ISampleTime",     "UTCs",          "UTCf",
+        "IErrorCode",       "IErrorCount",     "IErrorData",    "ICommandCount",
+        "ICommandLastID",   "ICommandLastSeq", "PCommandCount", "PCommandLastID",
+        "PCommandLastSeq",  "ISCStatus",       "IMagHKP"};
+    for (std::size_t k = 0; k < packets.size(); ++k)
+        for (const std::string& name : unitHousekeepingPoints()) {
+            if (kSteady.count(name) || db.LookupTlmPoint(name) < 0) continue;
+            const int o = db.fieldView().byteOffset();
+            if (o >= 0 && o < 272 && k % 2) packets[k][std::size_t(o)] ^= 1u;
+        }
+}
+
 void BM_ProcessUnitHousekeeping(benchmark::State& state) {
     const std::filesystem::path dir = makeMission();
     SilentDialogs dialogs;
@@ -135,7 +157,9 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
     }
     console.config().graceCount = 0;
     console.recording().switchSpacecraft(Spacecraft::A);
-    const auto packets = makePackets(console.databases());
+    auto packets = makePackets(console.databases());
+    // Argument 1: every value row changes with every packet.
+    if (state.range(0) == 1) makeEveryRowMove(console.databases(), packets);
     ProcessingUnitPages& pages = console.housekeeping();
     // Warm-up: every memo, field text and colour has been met once.
     for (int round = 0; round < 4; ++round)
@@ -156,6 +180,7 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProcessUnitHousekeeping)->Unit(benchmark::kMicrosecond);
+// 0: a quiet pass, most points steady and the analog ones moving a little; 1: every row moving.
+BENCHMARK(BM_ProcessUnitHousekeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Number texts of the telemetry pages without the C library's formatter, which dominated the
-// packet time: "%.2f" and "%u" with the same output, and a buffer that never allocates.
+// packet time: "%.2f", "%u", "%d", "%0NX" and "%02d" with the same output, and a buffer that
+// never allocates.
 
 #include <cmath>
 #include <cstddef>
@@ -70,6 +71,39 @@ inline std::size_t formatUnsigned(char* out, std::size_t size, unsigned long lon
         out[k++] = digits[i];
     out[k] = '\0';
     return k;
+}
+
+// Writes v in decimal with a minus sign when negative; returns the text's length.
+inline std::size_t formatSigned(char* out, std::size_t size, long long v) {
+    if (v >= 0) return formatUnsigned(out, size, (unsigned long long)v);
+    if (size < 2) return formatUnsigned(out, size, 0);
+    out[0] = '-';
+    return 1 + formatUnsigned(out + 1, size - 1, 0ull - (unsigned long long)v);
+}
+
+// Writes "0x" and v in upper-case hexadecimal with at least `digits` digits, as "0x%0*X" does.
+inline std::size_t formatHex(char* out, std::size_t size, unsigned long long v, int digits) {
+    char rev[20];
+    int d = 0;
+    if (digits > 16) digits = 16;
+    do {
+        rev[d++] = "0123456789ABCDEF"[v & 15u];
+        v >>= 4;
+    } while (v > 0 || d < digits);
+    std::size_t k = 0;
+    for (const char c : {'0', 'x'})
+        if (k + 1 < size) out[k++] = c;
+    for (int i = d - 1; i >= 0 && k + 1 < size; --i)
+        out[k++] = rev[i];
+    out[k] = '\0';
+    return k;
+}
+
+// Appends v as two digits, as "%02d" does for 0-99.
+inline char* putTwoDigits(char* out, int v) {
+    *out++ = char('0' + v / 10 % 10);
+    *out++ = char('0' + v % 10);
+    return out;
 }
 
 } // namespace orv

@@ -62,6 +62,9 @@ RowLimits LimitChecker::readLimits(const TlmFieldView& view) {
 
 template <typename T>
 int LimitChecker::check(int panel, int control, T value, const RowLimits& limits) {
+    RowLimits::StateCache& cache = limits.cache;
+    // Before the grace count nothing moves, whatever the value.
+    cache.atRest = true;
     if (!graceReached()) return -1;
     auto limitAt = [&](int i) {
         if constexpr (std::is_floating_point_v<T>)
@@ -84,9 +87,11 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
 
     const std::string& label = m_console.ui().control(panel, control).label;
     Databases& db = m_console.databases();
-    RowLimits::StateCache& cache = limits.cache;
     if (cache.generation != db.generation() || cache.panel != panel || cache.control != control) {
-        cache = {db.generation(), panel, control, db.FindLimitState(label)};
+        cache.generation = db.generation();
+        cache.panel = panel;
+        cache.control = control;
+        cache.state = db.FindLimitState(label);
     }
     std::uint8_t* state = cache.state;
     if (!band) {
@@ -106,6 +111,7 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
     if (*state < b || *state > b + 63) *state = std::uint8_t(b);
     if (*state < b + p) {
         ++*state;
+        cache.atRest = false;
         return -1;
     }
     if (*state > b + p) {

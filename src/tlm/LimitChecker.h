@@ -31,6 +31,9 @@ struct RowLimits {
         std::uint64_t generation = ~std::uint64_t(0);
         int panel = -1, control = -1;
         std::uint8_t* state = nullptr;
+        // The last check left no persistence count running: the same value checked again
+        // would change nothing.
+        bool atRest = false;
     };
     mutable StateCache cache;
 };

@@ -46,12 +46,39 @@ F at(const Console& c, P panel, int control) {
 
 } // namespace
 
+// The bits of the packet a row's value is made of.
+unsigned ProcessingUnitPages::reading(const Packet& p, Kind kind, int o) {
+    switch (kind) {
+    case Kind::SupplyVoltage:
+    case Kind::Ysi:
+    case Kind::Rtd:
+    case Kind::SteuCurrent:
+    case Kind::SweaCurrent:
+    case Kind::MagHeater:
+    case Kind::MagTemp:
+    case Kind::PollTime:
+    case Kind::PartnerW: return p.W(o);
+    case Kind::PartnerW10: return p.W10(o);
+    default: return p.B(o);
+    }
+}
+
+namespace {
+
+} // namespace
+
 ProcessingUnitPages::ProcessingUnitPages(Console& console, LimitChecker& limits)
     : m_console(console), m_limits(limits) {}
 
 // ---- shared steps -------------------------------------------------------------------------
 
-bool ProcessingUnitPages::lookup(std::string_view mnemonic, bool reportMissing) {
+ProcessingUnitPages::RowNumbers* ProcessingUnitPages::lookup(std::string_view mnemonic,
+                                                             bool reportMissing) {
+    if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
+    return fill(m_rows[m_rowIndex++], mnemonic, reportMissing);
+}
+
+bool ProcessingUnitPages::lookupByName(std::string_view mnemonic, bool reportMissing) {
     if (m_console.databases().LookupTlmPoint(mnemonic) >= 0) {
         m_lastLookup = mnemonic;
         return true;
@@ -59,6 +86,49 @@ bool ProcessingUnitPages::lookup(std::string_view mnemonic, bool reportMissing) 
     m_lastLookup = {};
     if (reportMissing) m_limits.ReportMissingPoint(mnemonic);
     return false;
+}
+
+ProcessingUnitPages::RowNumbers*
+ProcessingUnitPages::fill(RowNumbers& r, std::string_view mnemonic, bool reportMissing) {
+    Databases& db = m_console.databases();
+    // Rows come in the same order every packet, each naming its point by the same text.
+    if (r.generation == db.generation() && r.name == mnemonic.data() &&
+        r.nameSize == mnemonic.size() && r.row >= 0) {
+        db.selectTlmRow(r.row);
+        m_lastLookup = mnemonic;
+        return &r;
+    }
+    r = RowNumbers{};
+    if (!lookupByName(mnemonic, reportMissing)) return nullptr;
+    const TlmFieldView& v = view();
+    NumberCache& numbers = m_limits.numbers();
+    r.generation = db.generation();
+    r.name = mnemonic.data();
+    r.nameSize = mnemonic.size();
+    r.row = db.lastLookupRow();
+    r.byteOffset = v.byteOffset();
+    r.gain = numbers.atof(v.column(5));
+    r.offset = numbers.atof(v.column(6));
+    r.gainB = numbers.atof(v.column(14));
+    r.offsetB = numbers.atof(v.column(15));
+    r.limits = m_limits.readLimits(v);
+    return &r;
+}
+
+void ProcessingUnitPages::beginPacket() {
+    m_rowIndex = 0;
+    const std::uint64_t generation = m_console.databases().generation();
+    const bool grace = m_limits.graceReached();
+    const Spacecraft sc = m_limits.spacecraft();
+    const int persistence = m_limits.persistence();
+    if (generation != m_seenGeneration || grace != m_seenGrace || sc != m_seenSpacecraft ||
+        persistence != m_seenPersistence) {
+        ++m_context;
+        m_seenGeneration = generation;
+        m_seenGrace = grace;
+        m_seenSpacecraft = sc;
+        m_seenPersistence = persistence;
+    }
 }
 
 const TlmFieldView& ProcessingUnitPages::view() const {
@@ -98,37 +168,41 @@ void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text
 
 // A point shown in several fields is checked once per packet, so that its persistence counts
 // packets; the other fields take the colour of the first.
-void ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
-                                       const RowLimits* limits) {
-    if (fields.n == 0) return;
+bool ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
+                                       const RowLimits& limits) {
+    if (fields.n == 0) return true;
     if (!gateOpen) {
         for (int i = 0; i < fields.n; ++i)
             setBack(fields.f[i], colors::Stale);
-        return;
+        return true;
     }
     const Field first = fields.f[0];
+    bool atRest = true;
     if (first.panel > 0 && first.control >= 0) {
-        if (limits && integer)
-            m_limits.CheckLimitsInteger(first.panel, first.control, (long long)value, *limits);
-        else if (limits)
-            m_limits.CheckLimitsReal(first.panel, first.control, float(value), *limits);
-        else if (integer)
-            m_limits.CheckLimitsInteger(first.panel, first.control, (long long)value);
+        if (integer)
+            m_limits.CheckLimitsInteger(first.panel, first.control, (long long)value, limits);
         else
-            m_limits.CheckLimitsReal(first.panel, first.control, float(value));
+            m_limits.CheckLimitsReal(first.panel, first.control, float(value), limits);
+        atRest = limits.cache.atRest;
     }
     const Rgb colour = backOf(first);
     for (int i = 1; i < fields.n; ++i)
         setBack(fields.f[i], colour);
+    return atRest;
 }
 
 void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, Kind kind,
                                    Fields fields, bool gateOpen, bool reportMissing) {
-    const RowNumbers* found = valueRowLookup(mnemonic, reportMissing);
+    RowNumbers* found = lookup(mnemonic, reportMissing);
     if (!found) return;
-    const RowNumbers& row = *found;
-    const TlmFieldView& v = view();
+    RowNumbers& row = *found;
     const int o = row.byteOffset;
+    // The currents are computed from other points' current values, not from their reading alone.
+    const bool ownReading = kind != Kind::SteuCurrent && kind != Kind::SweaCurrent;
+    const unsigned raw = reading(p, kind, o);
+    const std::uint64_t inputs = raw | (std::uint64_t(gateOpen) << 32);
+    if (ownReading && unchanged(row, inputs)) return;
+    const TlmFieldView& v = view();
     Databases& db = m_console.databases();
     const double gain = row.gain;
     const double offset = row.offset;
@@ -141,60 +215,60 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
     std::string_view units;
     switch (kind) {
     case Kind::SupplyVoltage:
-        value = LinearValue(p.W(o), gain, offset);
+        value = LinearValue(raw, gain, offset);
         suffix = " V";
         break;
     case Kind::Ysi:
-        value = db.YsiTemperature(long(p.W(o)));
+        value = db.YsiTemperature(long(raw));
         suffix = " C";
         break;
     case Kind::Rtd:
-        value = db.RtdTemperature(long(p.W(o)));
+        value = db.RtdTemperature(long(raw));
         suffix = " C";
         break;
     case Kind::SteuCurrent:
-        value = db.SteuCurrent(float(LinearValue(p.W(o), gain, offset)));
+        value = db.SteuCurrent(float(LinearValue(raw, gain, offset)));
         suffix = " MA";
         break;
     case Kind::SweaCurrent:
-        value = db.SweaStedCurrent(float(LinearValue(p.W(o), gain, offset)));
+        value = db.SweaStedCurrent(float(LinearValue(raw, gain, offset)));
         suffix = " MA";
         break;
     case Kind::MagHeater:
-        value = LinearValue(p.W(o), gain, offset);
+        value = LinearValue(raw, gain, offset);
         units = v.units();
         break;
     case Kind::MagTemp:
-        value = db.MagTemperature(long(p.W(o)));
+        value = db.MagTemperature(long(raw));
         units = v.units();
         break;
     case Kind::Counter:
     case Kind::Version:
     case Kind::ModeId:
-        value = p.B(o);
+        value = raw;
         integer = true;
         style = Style::Unsigned;
         check = kind == Kind::Counter;
         break;
     case Kind::Percentage:
-        value = p.B(o);
+        value = raw;
         integer = true;
         style = Style::Unsigned;
         suffix = " %";
         break;
     case Kind::BitRate:
-        value = LinearValue(p.B(o), gain, offset);
+        value = LinearValue(raw, gain, offset);
         suffix = " bps";
         break;
     case Kind::DoorTime:
-        value = float(float(gain) * float(p.B(o)) + float(offset));
+        value = float(float(gain) * float(raw) + float(offset));
         break;
     case Kind::PollTime:
-        value = gain * p.W(o);
+        value = gain * raw;
         style = Style::General;
         break;
     case Kind::TimeJitter:
-        value = m_console.countDecompression()[p.B(o)] * 0.0000152587;
+        value = m_console.countDecompression()[raw] * 0.0000152587;
         style = Style::General;
         break;
     case Kind::PartnerW:
@@ -206,11 +280,9 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
             // No coefficients are chosen before a frame has named the spacecraft.
             for (int i = 0; i < fields.n; ++i)
                 show(fields.f[i], 0, "----");
+            remember(row, inputs, true);
             return;
         }
-        const unsigned raw = kind == Kind::PartnerW     ? p.W(o)
-                             : kind == Kind::PartnerW10 ? p.W10(o)
-                                                        : p.B(o);
         const bool b = sc == Spacecraft::B;
         const double offsetB = row.offsetB;
         value = b ? LinearValue(raw, row.gainB, offsetB) : LinearValue(raw, gain, offset);
@@ -221,7 +293,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
         break;
     }
     case Kind::PartnerCount:
-        value = LinearValue(p.B(o), gain, offset);
+        value = LinearValue(raw, gain, offset);
         style = Style::Whole;
         separator = " ";
         units = v.units();
@@ -256,43 +328,16 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
     if (kind == Kind::ModeId) {
         for (int i = 0; i < fields.n; ++i)
             setBack(fields.f[i], gateOpen ? colors::White : colors::Stale);
+        remember(row, inputs, true);
         return;
     }
     if (!check) {
         for (int i = 0; i < fields.n; ++i)
             setBack(fields.f[i], colors::White);
+        remember(row, inputs, true);
         return;
     }
-    checkOrStale(fields, gateOpen, integer, value, &row.limits);
-}
-
-const ProcessingUnitPages::RowNumbers*
-ProcessingUnitPages::valueRowLookup(std::string_view mnemonic, bool reportMissing) {
-    if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
-    RowNumbers& r = m_rows[m_rowIndex++];
-    Databases& db = m_console.databases();
-    // Value rows come in the same order every packet, each naming its point by the same text.
-    if (r.generation == db.generation() && r.name == mnemonic.data() && r.nameSize == mnemonic.size() &&
-        r.row >= 0) {
-        db.selectTlmRow(r.row);
-        m_lastLookup = mnemonic;
-        return &r;
-    }
-    r.generation = ~std::uint64_t(0);
-    if (!lookup(mnemonic, reportMissing)) return nullptr;
-    const TlmFieldView& v = view();
-    NumberCache& numbers = m_limits.numbers();
-    r.generation = db.generation();
-    r.name = mnemonic.data();
-    r.nameSize = mnemonic.size();
-    r.row = db.lastLookupRow();
-    r.byteOffset = v.byteOffset();
-    r.gain = numbers.atof(v.column(5));
-    r.offset = numbers.atof(v.column(6));
-    r.gainB = numbers.atof(v.column(14));
-    r.offsetB = numbers.atof(v.column(15));
-    r.limits = m_limits.readLimits(v);
-    return &r;
+    remember(row, inputs, checkOrStale(fields, gateOpen, integer, value, row.limits));
 }
 
 // ---- the packet ---------------------------------------------------------------------------
@@ -300,7 +345,7 @@ ProcessingUnitPages::valueRowLookup(std::string_view mnemonic, bool reportMissin
 void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     if (!packet) return;
     const Packet p(packet, kPacketBytes);
-    m_rowIndex = 0;
+    beginPacket();
     const Console& c = m_console;
     auto one = [&](P panel, int control) { return Fields{{at(c, panel, control)}, 1}; };
     auto two = [&](P p1, int c1, P p2, int c2) {
@@ -507,18 +552,24 @@ void ProcessingUnitPages::partnerRows(const Packet& p) {
 
 void ProcessingUnitPages::ssdStatus(const Packet& p) {
     m_ssdGate = false;
-    if (!lookup("PSSD_STATUS")) return;
+    RowNumbers* row = lookup("PSSD_STATUS");
+    if (!row) return;
     const TlmFieldView& v = view();
-    const long value = long(LinearValue(p.W(v.byteOffset()), v.gain(), v.offset()));
-    char text[64], stored[24];
-    std::snprintf(text, sizeof text, "0x%04lX %.*s", (unsigned long)value & 0xFFFFFFFFul,
-                  int(v.units().size()), v.units().data());
-    std::snprintf(stored, sizeof stored, "%ld", value);
+    const unsigned raw = p.W(row->byteOffset);
+    const long value = long(LinearValue(raw, v.gain(), v.offset()));
+    m_ssdGate = value == 0x8A10;
+    const bool gate = partnerInterfaceGate();
+    const std::uint64_t inputs = raw | (std::uint64_t(gate) << 16);
+    if (unchanged(*row, inputs)) return;
+    FixedText<64> text;
+    char hex[24], stored[24];
+    formatHex(hex, sizeof hex, (unsigned long)value & 0xFFFFFFFFul, 4);
+    text << hex << " " << v.units();
+    formatSigned(stored, sizeof stored, value);
     store("PSSD_STATUS", stored);
     const F f = at(m_console, P::PARTNER_HK, ui::PARTNER_HK::PSSD_STATUS);
-    show(f, double(value), text);
-    m_ssdGate = value == 0x8A10;
-    checkOrStale(Fields{{f}, 1}, partnerInterfaceGate(), false, double(value));
+    show(f, double(value), text.view());
+    remember(*row, inputs, checkOrStale(Fields{{f}, 1}, gate, false, double(value), row->limits));
 }
 
 // ---- special rows ---------------------------------------------------------------------------
@@ -526,36 +577,54 @@ void ProcessingUnitPages::ssdStatus(const Packet& p) {
 void ProcessingUnitPages::packetTime(const Packet& p) {
     static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    if (!lookup("UTCs")) return;
-    const long long seconds = (long long)p.T(view().byteOffset()) + m_console.config().timeOffset;
-    char text[96] = "";
-    char stored[32];
-    const std::time_t t = std::time_t(seconds);
+    const RowNumbers* seconds = lookup("UTCs");
+    if (!seconds) return;
+    const long long t = (long long)p.T(seconds->byteOffset) + m_console.config().timeOffset;
+    // "YYYY MON DD HH:MM:SS", the day padded with a blank, then the fraction's point and digits.
+    FixedText<96> text;
+    const std::time_t tt = std::time_t(t);
     std::tm tm{};
-    if (gmtime_r(&t, &tm))
-        std::snprintf(text, sizeof text, "%d %s %2d %02d:%02d:%02d", tm.tm_year + 1900,
-                      kMonths[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    std::snprintf(stored, sizeof stored, "%llu", (unsigned long long)seconds);
+    if (gmtime_r(&tt, &tm)) {
+        char year[24], clock[12];
+        formatSigned(year, sizeof year, (long long)tm.tm_year + 1900);
+        char day[3] = {tm.tm_mday < 10 ? ' ' : char('0' + tm.tm_mday / 10),
+                       char('0' + tm.tm_mday % 10), '\0'};
+        char* c = putTwoDigits(clock, tm.tm_hour);
+        *c++ = ':';
+        c = putTwoDigits(c, tm.tm_min);
+        *c++ = ':';
+        c = putTwoDigits(c, tm.tm_sec);
+        *c = '\0';
+        text << year << " " << kMonths[tm.tm_mon % 12] << " " << day << " " << clock;
+    }
+    char stored[32];
+    formatUnsigned(stored, sizeof stored, (unsigned long long)t);
     store("UTCs", stored);
-    if (lookup("UTCf")) {
-        char fraction[32];
-        std::snprintf(fraction, sizeof fraction, "%.2f", view().gain() * p.W(view().byteOffset()));
-        store("UTCf", fraction);
+    if (const RowNumbers* fraction = lookup("UTCf")) {
+        char digits[40];
+        const std::size_t n =
+            formatFixed2(digits, sizeof digits, view().gain() * p.W(fraction->byteOffset));
+        store("UTCf", digits);
         // The point and the digits after it, at most seven characters.
-        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), "%.7s",
-                      fraction + 1);
+        text << std::string_view(digits + 1, n > 8 ? 7 : n - 1);
     }
     const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::UTCS);
-    show(f, 0, text);
+    show(f, 0, text.view());
     setBack(f, colors::White);
 }
 
 void ProcessingUnitPages::sampleTime(const Packet& p) {
-    if (!lookup("ISampleTime")) return;
-    const unsigned v = p.W(view().byteOffset());
+    const RowNumbers* row = lookup("ISampleTime");
+    if (!row) return;
+    const unsigned v = p.W(row->byteOffset);
     const int hh = int(v >> 12), mm = int((v >> 6) & 63), ss = int(v & 63);
-    char text[32], stored[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hh, mm, ss);
+    char text[16], stored[16];
+    char* t = putTwoDigits(text, hh);
+    *t++ = ':';
+    t = putTwoDigits(t, mm);
+    *t++ = ':';
+    t = putTwoDigits(t, ss);
+    *t = '\0';
     formatUnsigned(stored, sizeof stored, v);
     store("ISampleTime", stored);
     const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISAMPLETIME);
@@ -568,19 +637,24 @@ void ProcessingUnitPages::sampleTime(const Packet& p) {
 
 void ProcessingUnitPages::softwareVersion(const Packet& p) {
     const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISOFTWAREVERSION);
-    if (!lookup("ISoftwareVersion")) return;
-    const unsigned version = p.B(view().byteOffset());
+    RowNumbers* row = lookup("ISoftwareVersion");
+    if (!row) return;
+    const unsigned version = p.B(row->byteOffset);
     m_newSoftware = version > 19;
+    if (unchanged(*row, version)) return;
     char text[16];
     formatUnsigned(text, sizeof text, version);
     store("ISoftwareVersion", text);
     show(f, version, text);
-    checkOrStale(Fields{{f}, 1}, true, true, version);
+    remember(*row, version, checkOrStale(Fields{{f}, 1}, true, true, version, row->limits));
 }
 
 void ProcessingUnitPages::sequenceRunning(const Packet& p) {
-    if (!lookup("ICmdSeqRunning")) return;
-    const unsigned n = p.B(view().byteOffset());
+    RowNumbers* row = lookup("ICmdSeqRunning");
+    if (!row) return;
+    const unsigned n = p.B(row->byteOffset);
+    const std::uint64_t inputs = n | (std::uint64_t(m_newSoftware) << 8);
+    if (unchanged(*row, inputs)) return;
     char stored[16];
     formatUnsigned(stored, sizeof stored, n);
     store("ICmdSeqRunning", stored);
@@ -591,14 +665,17 @@ void ProcessingUnitPages::sequenceRunning(const Packet& p) {
         show(f, n, m_console.databases().sequences().SequenceName(int(n)));
     else
         show(f, n, stored);
-    checkOrStale(Fields{{f}, 1}, m_newSoftware, true, n);
+    remember(*row, inputs, checkOrStale(Fields{{f}, 1}, m_newSoftware, true, n, row->limits));
 }
 
 void ProcessingUnitPages::sequenceMask(const Packet& p) {
-    if (!lookup("ICmdSeqMask")) return;
-    const std::uint32_t m = p.L(view().byteOffset());
+    RowNumbers* row = lookup("ICmdSeqMask");
+    if (!row) return;
+    const std::uint32_t m = p.L(row->byteOffset);
+    const std::uint64_t inputs = m | (std::uint64_t(m_newSoftware) << 32);
+    if (unchanged(*row, inputs)) return;
     char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(m));
+    formatHex(text, sizeof text, m, 8);
     store("ICmdSeqMask", text);
     const Rgb colour = m_newSoftware ? colors::White : colors::Stale;
     const F summary = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQMASK);
@@ -622,13 +699,17 @@ void ProcessingUnitPages::sequenceMask(const Packet& p) {
         show(F{page, kBits[i]}, bit, bit ? "1" : "0");
         setBack(F{page, kBits[i]}, colour);
     }
+    remember(*row, inputs, true);
 }
 
 void ProcessingUnitPages::autoLut(const Packet& p) {
-    if (!lookup("IAutoLUT")) return;
-    const unsigned v = p.B(view().byteOffset());
+    RowNumbers* row = lookup("IAutoLUT");
+    if (!row) return;
+    const unsigned v = p.B(row->byteOffset);
+    const std::uint64_t inputs = v | (std::uint64_t(m_newSoftware) << 8);
+    if (unchanged(*row, inputs)) return;
     char text[16], stored[16];
-    std::snprintf(text, sizeof text, "0x%04X", v);
+    formatHex(text, sizeof text, v, 4);
     formatUnsigned(stored, sizeof stored, v);
     store("IAutoLUT", stored);
     const Rgb colour = m_newSoftware ? colors::White : colors::Stale;
@@ -644,6 +725,7 @@ void ProcessingUnitPages::autoLut(const Packet& p) {
         // The fourth indicator keeps its background.
         if (i != 3) setBack(F{page, kBits[i]}, colour);
     }
+    remember(*row, inputs, true);
 }
 
 void ProcessingUnitPages::runCommandVerification() {

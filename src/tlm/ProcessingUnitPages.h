@@ -33,6 +33,9 @@ class ProcessingUnitPages {
     void ProcessUnitHousekeeping(const std::uint8_t* packet);
     // Every value display of these pages takes the stale colour, until the next packet.
     void markStale();
+    // The next packet is decoded in full, as after a database reload, even where its inputs are
+    // those of the packet before.
+    void forgetInputs() { ++m_context; }
 
     // Unit gates decided by the latest packets.
     bool partnerInterfaceGate() const { return m_gateFlag[0]; }
@@ -60,19 +63,11 @@ class ProcessingUnitPages {
         int n = 0;
     };
 
-    // Shared steps of the row procedure.
-    bool lookup(std::string_view mnemonic, bool reportMissing = true);
-    const TlmFieldView& view() const;
-    void show(Field f, double number, std::string_view text);
-    void setBack(Field f, Rgb colour);
-    Rgb backOf(Field f) const;
-    void store(std::string_view mnemonic, std::string_view text);
-    void valueRow(const Packet& p, std::string_view mnemonic, Kind kind, Fields fields,
-                  bool gateOpen, bool reportMissing = true);
-    void checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
-                      const RowLimits* limits = nullptr);
-    // What a value row remembers of its database row between packets: which row its name
-    // found, and that row's numbers. Kept while the database's generation and the name stay.
+    // What a row remembers between packets: which database row its name found and that row's
+    // numbers, kept while the database's generation and the name stay; and the inputs (raw
+    // reading and gates) it last decoded, in which context, and whether that pass left a
+    // persistence count running. The same inputs again in the same context, with nothing
+    // counting, would show, store and colour nothing new: the row is skipped.
     struct RowNumbers {
         std::uint64_t generation = ~std::uint64_t(0);
         const char* name = nullptr;
@@ -81,9 +76,40 @@ class ProcessingUnitPages {
         int byteOffset = 0;
         double gain = 1, offset = 0, gainB = 1, offsetB = 0;
         RowLimits limits;
+        std::uint64_t inputs = 0;
+        std::uint64_t context = 0; // 0: never decoded
+        bool settled = false;
     };
-    // Looks the value row's name up (a table read after the first packet); null when missing.
-    const RowNumbers* valueRowLookup(std::string_view mnemonic, bool reportMissing);
+
+    // Shared steps of the row procedure.
+    // Looks the next row of the packet's fixed order up: a table read after the first packet.
+    // Null, and reported when asked, when the point is missing from the database.
+    RowNumbers* lookup(std::string_view mnemonic, bool reportMissing = true);
+    // The same by name alone, for rows read only in some packets.
+    bool lookupByName(std::string_view mnemonic, bool reportMissing = true);
+    RowNumbers* fill(RowNumbers& r, std::string_view mnemonic, bool reportMissing);
+    bool unchanged(const RowNumbers& r, std::uint64_t inputs) const {
+        return r.settled && r.context == m_context && r.inputs == inputs;
+    }
+    void remember(RowNumbers& r, std::uint64_t inputs, bool settled) const {
+        r.inputs = inputs;
+        r.context = m_context;
+        r.settled = settled;
+    }
+    // Starts a packet: a new context when the database, the grace period, the spacecraft or
+    // the persistence count changed since the last one.
+    void beginPacket();
+    const TlmFieldView& view() const;
+    void show(Field f, double number, std::string_view text);
+    void setBack(Field f, Rgb colour);
+    Rgb backOf(Field f) const;
+    void store(std::string_view mnemonic, std::string_view text);
+    static unsigned reading(const Packet& p, Kind kind, int o);
+    void valueRow(const Packet& p, std::string_view mnemonic, Kind kind, Fields fields,
+                  bool gateOpen, bool reportMissing = true);
+    // Checks the first field (or colours them all stale); true when nothing is left counting.
+    bool checkOrStale(Fields fields, bool gateOpen, bool integer, double value,
+                      const RowLimits& limits);
 
     // Status words.
     enum class Verdict { Nominal, Reported, Coloured, Counting };
@@ -118,8 +144,15 @@ class ProcessingUnitPages {
     Console& m_console;
     LimitChecker& m_limits;
     std::string_view m_lastLookup;  // the mnemonic of the last successful lookup
-    std::vector<RowNumbers> m_rows; // per value row, in processing order
+    std::vector<RowNumbers> m_rows; // per row, in processing order
     std::size_t m_rowIndex = 0;
+    // Moves with the stale marking and when the database, the grace period, the spacecraft or
+    // the persistence count change.
+    std::uint64_t m_context = 1;
+    std::uint64_t m_seenGeneration = ~std::uint64_t(0);
+    bool m_seenGrace = false;
+    Spacecraft m_seenSpacecraft = Spacecraft::None;
+    int m_seenPersistence = -1;
     // Interface activity: per gate (partner, SEP, SWEA, STEU, MAG) the latch "nominal seen this
     // minute" and the gate flag.
     std::array<bool, 5> m_latch{};

@@ -7,7 +7,6 @@
 #include "tlm/LimitChecker.h"
 #include "tlm/ProcessingUnitPages.h"
 
-#include <cstdio>
 
 namespace orv {
 
@@ -22,21 +21,24 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
     Databases& db = m_console.databases();
     const int persistence = m_limits.persistence();
 
-    bool codeFound = lookup("IErrorCode");
+    const RowNumbers* codeRow = lookup("IErrorCode");
+    const bool codeFound = codeRow != nullptr;
     unsigned code = 0, count = 0;
-    char unknown[40];
+    FixedText<40> unknown;
     std::string_view errorText;
     bool countReported = false;
     if (codeFound) {
-        const int o = view().byteOffset();
+        const int o = codeRow->byteOffset;
         code = p.B(o);
         const unsigned data = p.B(o + 1);
         count = p.B(o + 2);
         if (const std::string* text = db.ErrorTextForCode(code)) {
             errorText = *text;
         } else {
-            std::snprintf(unknown, sizeof unknown, "Unrecognized error %u", code);
-            errorText = unknown;
+            char digits[16];
+            formatUnsigned(digits, sizeof digits, code);
+            unknown << "Unrecognized error " << digits;
+            errorText = unknown.view();
         }
 
         if (count == 0) {
@@ -59,19 +61,22 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
             char text[64];
             formatUnsigned(text, sizeof text, data);
             show(dataField, data, text);
-            char message[64];
-            std::snprintf(message, sizeof message, "IErrorData = %u", data);
-            report(message);
+            FixedText<64> message;
+            message << "IErrorData = " << text;
+            report(message.view());
             store("IErrorData", text);
-            if (lookup("IErrorCount")) {
+            // Read only in some packets: looked up by name, outside the packet's fixed order.
+            if (lookupByName("IErrorCount")) {
                 const unsigned reported = p.B(view().byteOffset());
                 formatUnsigned(text, sizeof text, reported);
                 show(countField, reported, text);
                 if (int(reported) != m_lastErrorCount) {
                     store("IErrorCount", text);
-                    std::snprintf(message, sizeof message, "IErrorCount = %u New Errors = %d",
-                                  reported, int(reported) - m_lastErrorCount);
-                    report(message);
+                    char added[24];
+                    formatSigned(added, sizeof added, int(reported) - m_lastErrorCount);
+                    message.clear();
+                    message << "IErrorCount = " << text << " New Errors = " << added;
+                    report(message.view());
                     m_lastErrorCount = int(reported);
                     m_errorPersistence = 0;
                 }
@@ -82,21 +87,21 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
     }
 
     // Every packet: the count is checked (the error text takes its colour) and the data shown.
-    if (lookup("IErrorCount", !countReported)) {
-        const unsigned reported = p.B(view().byteOffset());
+    if (const RowNumbers* row = lookup("IErrorCount", !countReported)) {
+        const unsigned reported = p.B(row->byteOffset);
         char text[16];
         formatUnsigned(text, sizeof text, reported);
         show(countField, reported, text);
-        if (page > 0) m_limits.CheckLimitsInteger(page, countField.control, reported);
+        if (page > 0) m_limits.CheckLimitsInteger(page, countField.control, reported, row->limits);
         setBack(codeField, backOf(countField));
     }
-    if (lookup("IErrorData")) {
-        const unsigned data = p.B(view().byteOffset());
+    if (const RowNumbers* row = lookup("IErrorData")) {
+        const unsigned data = p.B(row->byteOffset);
         char text[16];
         formatUnsigned(text, sizeof text, data);
         store("IErrorData", text);
         show(dataField, data, text);
-        if (page > 0) m_limits.CheckLimitsInteger(page, dataField.control, data);
+        if (page > 0) m_limits.CheckLimitsInteger(page, dataField.control, data, row->limits);
     }
     if (codeFound) {
         // A count of 0 leaves the error text cleared.
@@ -131,8 +136,8 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
     for (int u = 0; u < 2; ++u) {
         const Unit& unit = kUnits[u];
         const bool feeds = u == chosen;
-        if (lookup(unit.count)) {
-            const unsigned count = p.W(view().byteOffset());
+        if (const RowNumbers* row = lookup(unit.count)) {
+            const unsigned count = p.W(row->byteOffset);
             formatUnsigned(text, sizeof text, count);
             store(unit.count, text);
             show(F{page, unit.countField}, count, text);
@@ -142,8 +147,8 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
                 show(F{verify, V::HK_CMD_COUNT}, count, text);
             }
         }
-        if (lookup(unit.lastId)) {
-            const unsigned id = p.B(view().byteOffset());
+        if (const RowNumbers* row = lookup(unit.lastId)) {
+            const unsigned id = p.B(row->byteOffset);
             formatUnsigned(text, sizeof text, id);
             store(unit.lastId, text);
             // Identifiers 0-127 stand for APIDs 200-27F, 128-255 for 300-37F.
@@ -157,17 +162,17 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
                 show(F{verify, V::LAST_CMD_NAME}, id, name);
             }
         }
-        if (lookup(unit.lastSeq)) {
-            const unsigned s = p.B(view().byteOffset());
+        if (const RowNumbers* row = lookup(unit.lastSeq)) {
+            const unsigned s = p.B(row->byteOffset);
             formatUnsigned(text, sizeof text, s);
             store(unit.lastSeq, text);
             if (feeds) {
                 m_report.extendedSequence = tracking.extend(int(s), m_report.commandCount);
-                std::snprintf(text, sizeof text, "%d", m_report.extendedSequence);
+                formatSigned(text, sizeof text, m_report.extendedSequence);
                 show(F{verify, V::EXT_SEQ_COUNT}, m_report.extendedSequence, text);
             }
             const int shown = int(s) + tracking.currentWrapOffset();
-            std::snprintf(text, sizeof text, "%d", shown);
+            formatSigned(text, sizeof text, shown);
             show(F{page, unit.seqField}, shown, text);
             setBack(F{page, unit.seqField}, colors::White);
         }
@@ -182,6 +187,8 @@ void ProcessingUnitPages::markStale() {
         P::STEU,         P::STEU_STATUS, P::SWEA,      P::SWEA_STATUS, P::LUT,
         P::MAG,          P::PARTNER_HK,
     };
+    // Every row colours itself again with the next packet, whatever its reading.
+    forgetInputs();
     UserInterface& ui = m_console.ui();
     for (P id : kPages) {
         const int handle = m_console.panel(id);

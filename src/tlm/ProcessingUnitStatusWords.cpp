@@ -89,8 +89,10 @@ std::string_view labelOf(Console& c, F f) {
 
 void ProcessingUnitPages::interfaceEnables(const Packet& p) {
     namespace E = ui::IF_ENABLE;
-    if (!lookup("InterfaceEnables")) return;
-    const unsigned v = p.B(view().byteOffset());
+    RowNumbers* row = lookup("InterfaceEnables");
+    if (!row) return;
+    const unsigned v = p.B(row->byteOffset);
+    if (unchanged(*row, v)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("InterfaceEnables", text);
@@ -101,15 +103,17 @@ void ProcessingUnitPages::interfaceEnables(const Packet& p) {
                                      E::BIT_3, E::BIT_2, E::BIT_1, E::BIT_0};
     const int page = m_console.panel(P::IF_ENABLE);
     F fields[8];
+    bool counting = false;
     for (int k = 0; k < 8; ++k) {
         fields[k] = F{page, kBits[k]};
         const unsigned bit = (v >> (7 - k)) & 1u;
         show(fields[k], bit, bitText(bit));
         // A nominal field 2 keeps whatever colour it has.
-        judge(codes, int(bit), k, m_ifEnableCount[k], labelOf(m_console, fields[k]), "",
-              bitText(bit), fields[k], k != 2);
+        counting |= judge(codes, int(bit), k, m_ifEnableCount[k], labelOf(m_console, fields[k]),
+                          "", bitText(bit), fields[k], k != 2) == Verdict::Counting;
     }
     summarise(summary, fields, 8);
+    remember(*row, v, !counting);
 }
 
 void ProcessingUnitPages::interfaceActive(const Packet& p) {
@@ -124,8 +128,14 @@ void ProcessingUnitPages::interfaceActive(const Packet& p) {
                                               "MAG Instrument Interface "};
     static constexpr int kBits[8] = {A::BIT_7, A::BIT_6, A::BIT_5, A::BIT_4,
                                      A::BIT_3, A::BIT_2, A::BIT_1, A::BIT_0};
-    if (!lookup("InterfaceActive")) return;
-    const unsigned v = p.B(view().byteOffset());
+    RowNumbers* row = lookup("InterfaceActive");
+    if (!row) return;
+    const unsigned v = p.B(row->byteOffset);
+    // The latches and gates are inputs too: a minute boundary moves them.
+    std::uint64_t inputs = v | (std::uint64_t(m_minuteFlag) << 8);
+    for (int g = 0; g < 5; ++g)
+        inputs |= (std::uint64_t(m_latch[g]) << (9 + g)) | (std::uint64_t(m_gateFlag[g]) << (14 + g));
+    if (unchanged(*row, inputs)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("InterfaceActive", text);
@@ -135,13 +145,15 @@ void ProcessingUnitPages::interfaceActive(const Packet& p) {
     const int page = m_console.panel(P::IF_ACTIVE);
     const int persistence = m_limits.persistence();
     F fields[8];
+    bool counting = false;
     for (int k = 0; k < 8; ++k) {
         const F f{page, kBits[k]};
         fields[k] = f;
         const unsigned bit = (v >> (7 - k)) & 1u;
         show(f, bit, bitText(bit));
         if (k < 3) {
-            judge(codes, int(bit), k, m_ifActiveCount[k], kNames[k], "", bitText(bit), f);
+            counting |= judge(codes, int(bit), k, m_ifActiveCount[k], kNames[k], "", bitText(bit),
+                              f) == Verdict::Counting;
             continue;
         }
         // Fields 3-7: the gate follows the latch at each minute boundary, so an interface is
@@ -170,9 +182,11 @@ void ProcessingUnitPages::interfaceActive(const Packet& p) {
             m_limits.ColourStatusField(letter, f.panel, f.control);
         } else {
             ++c;
+            counting = true;
         }
     }
     summarise(summary, fields, 8);
+    remember(*row, inputs, !counting);
 }
 
 namespace {
@@ -214,10 +228,14 @@ constexpr const char* kActuatorText[4] = {"OFF", "ILLEGAL", "CLOSE", "OPEN"};
 
 void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
     const char* word = swea ? "ISWEASTEDDig" : "ISTEUDig";
-    if (!lookup(word)) return;
-    const unsigned w = p.W(view().byteOffset());
+    RowNumbers* row = lookup(word);
+    if (!row) return;
+    const unsigned w = p.W(row->byteOffset);
+    const bool gate = m_gateFlag[swea ? 2 : 3];
+    const std::uint64_t inputs = w | (std::uint64_t(gate) << 16);
+    if (unchanged(*row, inputs)) return;
     char text[16], stored[16];
-    std::snprintf(text, sizeof text, "0x%04X", w);
+    formatHex(text, sizeof text, w, 4);
     formatUnsigned(stored, sizeof stored, w);
     store(word, stored);
     const F summary = swea ? F{m_console.panel(P::SWEA), ui::SWEA::ISWEASTEDDIG}
@@ -267,13 +285,13 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
             show(fields[i], v, bitText(v));
         }
     }
-    const bool gate = m_gateFlag[swea ? 2 : 3];
     if (!gate) {
         for (int i = 0; i < 14; ++i) {
             setBack(fields[i], colors::Stale);
             setBack(copies[i], colors::Stale);
         }
         setBack(summary, colors::Stale);
+        remember(*row, inputs, true);
         return;
     }
 
@@ -282,8 +300,9 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
     auto& last = swea ? m_sweaLast : m_steuLast;
     bool& afePower = swea ? m_sweaAfePower : m_steuAfePower;
     FixedText<24> doorText;
-    char wordHead[24];
-    std::snprintf(wordHead, sizeof wordHead, "%s ", word);
+    FixedText<24> wordHead;
+    wordHead << word << " ";
+    bool counting = false;
     for (int i = 0; i < 14; ++i) {
         const DigField& d = kDigFields[i];
         const char* name = swea ? d.swea : d.steu;
@@ -295,7 +314,7 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
         }
         int string = int(v);
         const char* valueText = bitText(v);
-        std::string_view head = wordHead, tail = name;
+        std::string_view head = wordHead.view(), tail = name;
         if (i == 3 || i == 4 || i == 5) {
             head = labelOf(m_console, fields[i]);
             tail = "";
@@ -318,6 +337,7 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
         }
         const Verdict verdict =
             judge(codes, string, d.position, counters[i], head, tail, valueText, fields[i]);
+        counting |= verdict == Verdict::Counting;
         if (copies[i].panel > 0) setBack(copies[i], backOf(fields[i]));
         if (i == 1) {
             if (verdict == Verdict::Nominal)
@@ -327,6 +347,7 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
         }
     }
     summarise(summary, fields, 14);
+    remember(*row, inputs, !counting);
 }
 
 void ProcessingUnitPages::telemetryEnables(const Packet& p) {
@@ -334,8 +355,10 @@ void ProcessingUnitPages::telemetryEnables(const Packet& p) {
     static constexpr int kBits[16] = {
         E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
         E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
-    if (!lookup("ITelemEnables")) return;
-    const unsigned v = p.W(view().byteOffset());
+    RowNumbers* row = lookup("ITelemEnables");
+    if (!row) return;
+    const unsigned v = p.W(row->byteOffset);
+    if (unchanged(*row, v)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("ITelemEnables", text);
@@ -344,14 +367,16 @@ void ProcessingUnitPages::telemetryEnables(const Packet& p) {
     const StatusCodeSet& codes = codesFor("ITelemEnables", m_blockReported[4]);
     const int page = m_console.panel(P::TLM_ENABLE);
     F fields[16];
+    bool counting = false;
     for (int k = 0; k < 16; ++k) {
         fields[k] = F{page, kBits[k]};
         const unsigned bit = (v >> (15 - k)) & 1u;
         show(fields[k], bit, bitText(bit));
-        judge(codes, int(bit), k, m_telemCount[k], labelOf(m_console, fields[k]), "", bitText(bit),
-              fields[k]);
+        counting |= judge(codes, int(bit), k, m_telemCount[k], labelOf(m_console, fields[k]), "",
+                          bitText(bit), fields[k]) == Verdict::Counting;
     }
     summarise(summary, fields, 16);
+    remember(*row, v, !counting);
 }
 
 void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
@@ -359,8 +384,10 @@ void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
     static constexpr int kBits[16] = {
         E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
         E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
-    if (!lookup("PTelemEnables")) return;
-    const unsigned v = p.W(view().byteOffset());
+    RowNumbers* row = lookup("PTelemEnables");
+    if (!row) return;
+    const unsigned v = p.W(row->byteOffset);
+    if (unchanged(*row, v)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("PTelemEnables", text);
@@ -373,6 +400,7 @@ void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
         show(F{page, kBits[k]}, bit, bitText(bit));
         setBack(F{page, kBits[k]}, colors::White);
     }
+    remember(*row, v, true);
 }
 
 void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
@@ -383,8 +411,10 @@ void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
                                             " OFF", " OFF", " OFF", " OFF"};
     static constexpr const char* kZero[8] = {" B",  " ON", " OK", " IDLE",
                                              " ON", " ON", " ON", " ON"};
-    if (!lookup("ISCStatus")) return;
-    const unsigned v = p.B(view().byteOffset());
+    RowNumbers* row = lookup("ISCStatus");
+    if (!row) return;
+    const unsigned v = p.B(row->byteOffset);
+    if (unchanged(*row, v)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("ISCStatus", text);
@@ -393,22 +423,27 @@ void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
     const StatusCodeSet& codes = codesFor("ISpacecraftStatus", m_blockReported[5]);
     const int page = m_console.panel(P::SC_STATUS);
     F fields[8];
+    bool counting = false;
     for (int k = 0; k < 8; ++k) {
         fields[k] = F{page, kFields[k]};
         const unsigned bit = (v >> (7 - k)) & 1u;
         const char* t = bit ? kOne[k] : kZero[k];
         show(fields[k], bit, t);
-        judge(codes, int(bit), k, m_scCount[k], labelOf(m_console, fields[k]), "", t, fields[k]);
+        counting |= judge(codes, int(bit), k, m_scCount[k], labelOf(m_console, fields[k]), "", t,
+                          fields[k]) == Verdict::Counting;
     }
     summarise(summary, fields, 8);
+    remember(*row, v, !counting);
 }
 
 void ProcessingUnitPages::codePageStatus(const Packet& p) {
     namespace C = ui::CODE_PAGE;
     static constexpr int kFields[6] = {C::FIELD_0, C::FIELD_1, C::FIELD_2,
                                        C::FIELD_3, C::FIELD_4, C::FIELD_5};
-    if (!lookup("ICodePageStatus")) return;
-    const unsigned v = p.B(view().byteOffset());
+    RowNumbers* row = lookup("ICodePageStatus");
+    if (!row) return;
+    const unsigned v = p.B(row->byteOffset);
+    if (unchanged(*row, v)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("ICodePageStatus", text);
@@ -417,12 +452,13 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
     const StatusCodeSet& codes = codesFor("ICodePageStatus", m_blockReported[6]);
     const int page = m_console.panel(P::CODE_PAGE);
     F fields[6];
+    bool counting = false;
     for (int k = 0; k < 5; ++k) {
         fields[k] = F{page, kFields[k]};
         const unsigned bit = (v >> (7 - k)) & 1u;
         show(fields[k], bit, bitText(bit));
-        judge(codes, int(bit), k, m_codePageCount[k], labelOf(m_console, fields[k]), "",
-              bitText(bit), fields[k]);
+        counting |= judge(codes, int(bit), k, m_codePageCount[k], labelOf(m_console, fields[k]),
+                          "", bitText(bit), fields[k]) == Verdict::Counting;
     }
     // Field 5, the page number, is judged with string 1 only when it is 1.
     fields[5] = F{page, kFields[5]};
@@ -432,18 +468,23 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
     show(fields[5], number, numberText);
     if (m_codePageLast != int(number)) m_codePageCount[5] = 0;
     m_codePageLast = int(number);
-    judge(codes, number == 1 ? 1 : 0, 5, m_codePageCount[5], labelOf(m_console, fields[5]), "",
-          numberText, fields[5]);
+    counting |= judge(codes, number == 1 ? 1 : 0, 5, m_codePageCount[5],
+                      labelOf(m_console, fields[5]), "", numberText,
+                      fields[5]) == Verdict::Counting;
     summarise(summary, fields, 5);
+    remember(*row, v, !counting);
 }
 
 void ProcessingUnitPages::magHousekeeping(const Packet& p) {
     namespace M = ui::MAG;
     static constexpr int kBits[8] = {M::BIT_7, M::BIT_6, M::BIT_5, M::BIT_4,
                                      M::BIT_3, M::BIT_2, M::BIT_1, M::BIT_0};
-    if (!lookup("IMagHKP")) return;
-    const int o = view().byteOffset();
+    RowNumbers* row = lookup("IMagHKP");
+    if (!row) return;
+    const int o = row->byteOffset;
     const unsigned low = p.B(o), high = p.B(o + 1);
+    const std::uint64_t inputs = p.W(o) | (std::uint64_t(magGate()) << 16);
+    if (unchanged(*row, inputs)) return;
     char stored[16];
     formatUnsigned(stored, sizeof stored, p.W(o));
     store("IMagHKP", stored);
@@ -459,6 +500,7 @@ void ProcessingUnitPages::magHousekeeping(const Packet& p) {
         setBack(commandField, colors::Stale);
         for (int bit : kBits)
             setBack(F{page, bit}, colors::Stale);
+        remember(*row, inputs, true);
         return;
     }
     show(commandField, commands, commandText);
@@ -466,16 +508,18 @@ void ProcessingUnitPages::magHousekeeping(const Packet& p) {
     if (m_magLast[0] != int(errors)) m_magCount[8] = 0;
     if (m_magLast[1] != int(commands)) m_magCount[9] = 0;
     m_magLast = {int(errors), int(commands)};
-    judge(codes, errors ? 1 : 0, 15, m_magCount[8], "Mag Error Counter ", "", errorText,
-          errorField);
-    judge(codes, commands ? 1 : 0, 11, m_magCount[9], "Mag Command Counter", "", commandText,
-          commandField);
+    bool counting = judge(codes, errors ? 1 : 0, 15, m_magCount[8], "Mag Error Counter ", "",
+                          errorText, errorField) == Verdict::Counting;
+    counting |= judge(codes, commands ? 1 : 0, 11, m_magCount[9], "Mag Command Counter", "",
+                      commandText, commandField) == Verdict::Counting;
     for (int k = 0; k < 8; ++k) {
         const F f{page, kBits[k]};
         const unsigned bit = (high >> (7 - k)) & 1u;
         show(f, bit, bitText(bit));
-        judge(codes, int(bit), k, m_magCount[k], labelOf(m_console, f), "", bitText(bit), f);
+        counting |= judge(codes, int(bit), k, m_magCount[k], labelOf(m_console, f), "",
+                          bitText(bit), f) == Verdict::Counting;
     }
+    remember(*row, inputs, !counting);
 }
 
 } // namespace orv

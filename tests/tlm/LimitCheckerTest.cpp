@@ -218,6 +218,25 @@ TEST(FixedTextTest, formats_exactly_as_printf) {
         formatUnsigned(actual, sizeof actual, v);
         EXPECT_EQ(std::string(actual), std::to_string(v));
     }
+    for (long long v : {0ll, -1ll, 42ll, -2147483648ll, -9223372036854775807ll - 1}) {
+        char actual[32];
+        formatSigned(actual, sizeof actual, v);
+        EXPECT_EQ(std::string(actual), std::to_string(v));
+    }
+    for (unsigned long long v : {0ull, 0xAull, 0x8A10ull, 0x12345ull, 0xFFFFFFFFull}) {
+        for (int digits : {4, 8}) {
+            char expected[32], actual[32];
+            std::snprintf(expected, sizeof expected, "0x%0*llX", digits, v);
+            formatHex(actual, sizeof actual, v, digits);
+            EXPECT_STREQ(actual, expected) << v;
+        }
+    }
+    for (int v : {0, 7, 10, 59, 63, 99}) {
+        char expected[8], actual[8] = {};
+        std::snprintf(expected, sizeof expected, "%02d", v);
+        putTwoDigits(actual, v);
+        EXPECT_STREQ(actual, expected);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "tlm/HousekeepingFixture.h"
 
+#include <filesystem>
+#include <iterator>
 #include <random>
 
 namespace orv::test {
@@ -288,6 +290,43 @@ TEST_F(ProcessingUnitPagesTest, displays_are_stale_at_start_and_after_a_silent_m
     EXPECT_EQ(back(P::IDPU_SUMMARY, S::IHARDWAREVERSION), colors::White);
 }
 
+TEST_F(ProcessingUnitPagesTest, times_and_masks_are_written_as_the_operators_read_them) {
+    struct Case {
+        long timeOffset;
+        unsigned seconds, fraction, sample, mask, lut;
+        const char *utc, *sampleText, *maskText, *lutText;
+    };
+    const Case cases[] = {
+        // 10 June 2014 17:27:00 UTC and a half; 1:02:03 packed as 4 + 6 + 6 bits.
+        {0, 1402421220u, 32768, (1u << 12) | (2u << 6) | 3u, 0x0000A5F0u, 0x0Cu,
+         "2014 JUN 10 17:27:00.50", "01:02:03", "0x0000A5F0", "0x000C"},
+        // The offset moves the time; the day is padded with a blank.
+        {-86400L * 9, 1402421220u, 0, 0, 0xFFFFFFFFu, 0xFFu, "2014 JUN  1 17:27:00.00",
+         "00:00:00", "0xFFFFFFFF", "0x00FF"},
+        // A fraction that rounds to a whole second shows only its digits after the point.
+        {0, 0u, 65535, (15u << 12) | (59u << 6) | 59u, 1u, 0u, "1970 JAN  1 00:00:00.00",
+         "15:59:59", "0x00000001", "0x0000"},
+    };
+    for (const Case& c : cases) {
+        config().timeOffset = c.timeOffset;
+        Packet p = nominalPacket();
+        const int t = offsetOf("UTCs");
+        p[std::size_t(t)] = std::uint8_t(c.seconds >> 16), p[std::size_t(t + 1)] = std::uint8_t(c.seconds >> 24);
+        p[std::size_t(t + 2)] = std::uint8_t(c.seconds), p[std::size_t(t + 3)] = std::uint8_t(c.seconds >> 8);
+        setW(p, "UTCf", c.fraction);
+        setW(p, "ISampleTime", c.sample);
+        const int m = offsetOf("ICmdSeqMask");
+        for (int k = 0; k < 4; ++k)
+            p[std::size_t(m + k)] = std::uint8_t(c.mask >> (8 * k));
+        setB(p, "IAutoLUT", c.lut);
+        process(p);
+        EXPECT_EQ(text(P::IDPU_SUMMARY, S::UTCS), c.utc);
+        EXPECT_EQ(text(P::IDPU_SUMMARY, S::ISAMPLETIME), c.sampleText);
+        EXPECT_EQ(text(P::IDPU_SUMMARY, S::ICMDSEQMASK), c.maskText);
+        EXPECT_EQ(text(P::SWEA, ui::SWEA::IAUTOLUT), c.lutText);
+    }
+}
+
 TEST_F(ProcessingUnitPagesTest, missing_point_is_reported_every_packet_and_the_rest_decoded) {
     std::string tlm = readFile("database/VANTOR_tlm.txt");
     const std::size_t at = tlm.find("IHardwareVersion\t");
@@ -323,6 +362,90 @@ TEST_F(ProcessingUnitPagesTest, any_packet_content_decodes) {
     p.fill(0xFF);
     process(p);
     SUCCEED();
+}
+
+// A row whose inputs did not change is skipped; a console that decodes every packet in full must
+// end every packet with the same pages, current values, limit states, log and alert body.
+TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_operator_sees) {
+    namespace fs = std::filesystem;
+    const fs::path twinDir = m_dir / "twin";
+    for (const char* d : {"log", "cmd", "scm"})
+        fs::create_directories(twinDir / d);
+    fs::copy(m_dir / "cfg", twinDir / "cfg", fs::copy_options::recursive);
+    fs::copy(m_dir / "database", twinDir / "database", fs::copy_options::recursive);
+    Console twin(ConsoleEnvironment{m_dialogs, m_clock, m_resources, twinDir.string(), true, 0});
+    std::vector<std::string> twinLog;
+    twin.eventLog().addListener(
+        [&](Rgb, std::string_view line) { twinLog.emplace_back(line.substr(20)); });
+    ASSERT_FALSE(twin.start().has_value());
+    twinLog.clear();
+    twin.config().graceCount = 0;
+    takeLogTexts();
+
+    const int offsets[] = {offsetOf("ISTEUVCCA"),    offsetOf("ISTEUDig"),  offsetOf("ISWEASTEDDig"),
+                           offsetOf("InterfaceActive"), offsetOf("IMagHKP"), offsetOf("PLVC_+5V"),
+                           offsetOf("PSSD_STATUS"), offsetOf("ICodePageStatus"),
+                           offsetOf("ITelemEnables"), offsetOf("IErrorCode")};
+    for (const int persistence : {0, 1, 3}) {
+        SCOPED_TRACE(persistence);
+        config().persistence = persistence;
+        twin.config().persistence = persistence;
+        std::mt19937 random(unsigned(77 + persistence));
+        Packet p = nominalPacket();
+        int seconds = 0;
+        for (int i = 0; i < 400; ++i) {
+            SCOPED_TRACE(i);
+            // Mostly the packet before; now and then a byte of a status word or an analog
+            // point moves and stays, the minute turns, the pages go stale or the spacecraft
+            // changes.
+            const unsigned roll = random() % 100;
+            if (roll < 30) {
+                p[std::size_t(offsets[random() % std::size(offsets)] + int(random() % 2))] =
+                    std::uint8_t(random());
+            } else if (roll < 34) {
+                p[random() % p.size()] = std::uint8_t(random());
+            } else if (roll < 36) {
+                p = nominalPacket();
+            } else if (roll < 37) {
+                pages().markStale();
+                twin.housekeeping().markStale();
+            } else if (roll < 38) {
+                const Spacecraft sc = random() % 2 ? Spacecraft::A : Spacecraft::B;
+                m_console->recording().switchSpacecraft(sc);
+                twin.recording().switchSpacecraft(sc);
+            }
+            if (roll % 7 == 0) seconds = (seconds + 13) % 60;
+            setW(p, "ISampleTime", unsigned(seconds));
+            process(p);
+            twin.housekeeping().forgetInputs();
+            twin.housekeeping().ProcessUnitHousekeeping(p.data());
+
+            for (ui::PanelId id : {P::IDPU_SUMMARY, P::IF_ENABLE, P::IF_ACTIVE, P::TLM_ENABLE,
+                                   P::PTLM_ENABLE, P::SC_STATUS, P::CODE_PAGE, P::SEQ_MASK,
+                                   P::BURST, P::DOOR, P::STEU, P::STEU_STATUS, P::SWEA,
+                                   P::SWEA_STATUS, P::LUT, P::MAG, P::PARTNER_HK,
+                                   P::TEMPERATURES, P::VERIFY}) {
+                const Panel& mine = ui().panel(panel(id));
+                const Panel& full = twin.ui().panel(twin.panel(id));
+                for (std::size_t c = 0; c < mine.controls.size(); ++c) {
+                    const Control& a = mine.controls[c];
+                    const Control& b = full.controls[c];
+                    ASSERT_EQ(a.text, b.text) << a.name;
+                    ASSERT_EQ(a.number, b.number) << a.name;
+                    ASSERT_EQ(a.backColor, b.backColor) << a.name;
+                }
+            }
+            const PointTable& mine = db().telemetryRows();
+            const PointTable& full = twin.databases().telemetryRows();
+            for (int r = 0; r < mine.count(); ++r) {
+                ASSERT_EQ(mine.entry(r).value(), full.entry(r).value()) << r;
+                ASSERT_EQ(mine.entry(r).limitState, full.entry(r).limitState) << r;
+            }
+            ASSERT_EQ(takeLogTexts(), twinLog);
+            twinLog.clear();
+            ASSERT_EQ(limits().alerts().body(), twin.limits().alerts().body());
+        }
+    }
 }
 
 } // namespace
