@@ -2,6 +2,7 @@
 
 #include "db/Conversions.h"
 #include "db/DatabaseFiles.h"
+#include "db/DecimalText.h"
 #include "db/HousekeepingReaders.h"
 #include "db/TelemetryDatabaseReader.h"
 #include "db/TextSearch.h"
@@ -278,7 +279,7 @@ double Databases::GetCurrentValue(std::string_view name) const {
     const TableRow where = anyTableRow(name);
     const PointTable* tables[] = {&m_tlm, &m_sep, &m_queldar};
     if (where.table < 0) return kNoSuchValue;
-    return std::atof(tables[where.table]->entry(where.row).currentValue.data());
+    return readDecimal(tables[where.table]->entry(where.row).currentValue.data());
 }
 
 std::uint8_t* Databases::FindLimitState(std::string_view label) {

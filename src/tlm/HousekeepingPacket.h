@@ -15,7 +15,10 @@ class ProcessingUnitPages::Packet {
 
     unsigned B(long o) const { return (o >= 0 && std::size_t(o) < m_size) ? m_bytes[o] : 0u; }
     // 16 bits, first byte low.
-    unsigned W(long o) const { return B(o) + 256u * B(o + 1); }
+    unsigned W(long o) const {
+        if (o >= 0 && std::size_t(o) + 1 < m_size) return m_bytes[o] + 256u * m_bytes[o + 1];
+        return B(o) + 256u * B(o + 1);
+    }
     // 10 bits, first byte low.
     unsigned W10(long o) const { return B(o) + 256u * (B(o + 1) & 3u); }
     // 32 bits, first word high, each word first byte low.

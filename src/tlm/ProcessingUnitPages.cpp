@@ -47,7 +47,7 @@ F at(const Console& c, P panel, int control) {
 } // namespace
 
 // The bits of the packet a row's value is made of.
-unsigned ProcessingUnitPages::reading(const Packet& p, Kind kind, int o) {
+inline unsigned ProcessingUnitPages::reading(const Packet& p, Kind kind, int o) {
     switch (kind) {
     case Kind::SupplyVoltage:
     case Kind::Ysi:
@@ -72,13 +72,8 @@ ProcessingUnitPages::ProcessingUnitPages(Console& console, LimitChecker& limits)
 
 // ---- shared steps -------------------------------------------------------------------------
 
-ProcessingUnitPages::RowNumbers* ProcessingUnitPages::lookup(std::string_view mnemonic,
-                                                             bool reportMissing) {
-    if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
-    return fill(m_rows[m_rowIndex++], mnemonic, reportMissing);
-}
-
 bool ProcessingUnitPages::lookupByName(std::string_view mnemonic, bool reportMissing) {
+    m_lastRow = nullptr;
     if (m_console.databases().LookupTlmPoint(mnemonic) >= 0) {
         m_lastLookup = mnemonic;
         return true;
@@ -88,20 +83,15 @@ bool ProcessingUnitPages::lookupByName(std::string_view mnemonic, bool reportMis
     return false;
 }
 
-ProcessingUnitPages::RowNumbers*
-ProcessingUnitPages::fill(RowNumbers& r, std::string_view mnemonic, bool reportMissing) {
-    Databases& db = m_console.databases();
-    // Rows come in the same order every packet, each naming its point by the same text.
-    if (r.generation == db.generation() && r.name == mnemonic.data() &&
-        r.nameSize == mnemonic.size() && r.row >= 0) {
-        db.selectTlmRow(r.row);
-        m_lastLookup = mnemonic;
-        return &r;
-    }
+ProcessingUnitPages::RowNumbers* ProcessingUnitPages::lookupAfresh(std::string_view mnemonic,
+                                                                   bool reportMissing) {
+    if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
+    RowNumbers& r = m_rows[m_rowIndex++];
     r = RowNumbers{};
     if (!lookupByName(mnemonic, reportMissing)) return nullptr;
     const TlmFieldView& v = view();
     NumberCache& numbers = m_limits.numbers();
+    Databases& db = m_console.databases();
     r.generation = db.generation();
     r.name = mnemonic.data();
     r.nameSize = mnemonic.size();
@@ -112,6 +102,7 @@ ProcessingUnitPages::fill(RowNumbers& r, std::string_view mnemonic, bool reportM
     r.gainB = numbers.atof(v.column(14));
     r.offsetB = numbers.atof(v.column(15));
     r.limits = m_limits.readLimits(v);
+    m_lastRow = &r;
     return &r;
 }
 
@@ -133,6 +124,10 @@ void ProcessingUnitPages::beginPacket() {
 
 const TlmFieldView& ProcessingUnitPages::view() const {
     return m_console.databases().fieldView();
+}
+
+const TlmFieldView& ProcessingUnitPages::view(const RowNumbers& r) const {
+    return m_console.databases().telemetryRows().view(r.row);
 }
 
 void ProcessingUnitPages::show(Field f, double number, std::string_view text) {
@@ -157,7 +152,13 @@ Rgb ProcessingUnitPages::backOf(Field f) const {
 void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text) {
     Databases& db = m_console.databases();
     // A value that did not change is not searched for again: the row just looked up holds it.
-    if (mnemonic == m_lastLookup && db.lastLookupRow() >= 0) {
+    if (m_lastRow && std::string_view(m_lastRow->name, m_lastRow->nameSize) == mnemonic) {
+        const std::string_view held = db.telemetryRows().entry(m_lastRow->row).value();
+        if (held != text.substr(0, TlmDbEntry::kValueChars))
+            db.StoreCurrentValueAtRow(m_lastRow->row, text);
+        return;
+    }
+    if (!m_lastRow && mnemonic == m_lastLookup && db.lastLookupRow() >= 0) {
         const std::string_view held = db.telemetryRows().entry(db.lastLookupRow()).value();
         if (held != text.substr(0, TlmDbEntry::kValueChars))
             db.StoreCurrentValueAtRow(db.lastLookupRow(), text);
@@ -202,7 +203,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
     const unsigned raw = reading(p, kind, o);
     const std::uint64_t inputs = raw | (std::uint64_t(gateOpen) << 32);
     if (ownReading && unchanged(row, inputs)) return;
-    const TlmFieldView& v = view();
+    const TlmFieldView& v = view(row);
     Databases& db = m_console.databases();
     const double gain = row.gain;
     const double offset = row.offset;
@@ -554,7 +555,7 @@ void ProcessingUnitPages::ssdStatus(const Packet& p) {
     m_ssdGate = false;
     RowNumbers* row = lookup("PSSD_STATUS");
     if (!row) return;
-    const TlmFieldView& v = view();
+    const TlmFieldView& v = view(*row);
     const unsigned raw = p.W(row->byteOffset);
     const long value = long(LinearValue(raw, v.gain(), v.offset()));
     m_ssdGate = value == 0x8A10;
@@ -603,7 +604,7 @@ void ProcessingUnitPages::packetTime(const Packet& p) {
     if (const RowNumbers* fraction = lookup("UTCf")) {
         char digits[40];
         const std::size_t n =
-            formatFixed2(digits, sizeof digits, view().gain() * p.W(fraction->byteOffset));
+            formatFixed2(digits, sizeof digits, view(*fraction).gain() * p.W(fraction->byteOffset));
         store("UTCf", digits);
         // The point and the digits after it, at most seven characters.
         text << std::string_view(digits + 1, n > 8 ? 7 : n - 1);

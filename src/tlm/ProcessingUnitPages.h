@@ -84,10 +84,21 @@ class ProcessingUnitPages {
     // Shared steps of the row procedure.
     // Looks the next row of the packet's fixed order up: a table read after the first packet.
     // Null, and reported when asked, when the point is missing from the database.
-    RowNumbers* lookup(std::string_view mnemonic, bool reportMissing = true);
+    RowNumbers* lookup(std::string_view mnemonic, bool reportMissing = true) {
+        if (m_rowIndex < m_rows.size()) {
+            RowNumbers& r = m_rows[m_rowIndex];
+            if (r.generation == m_seenGeneration && r.name == mnemonic.data() &&
+                r.nameSize == mnemonic.size()) {
+                ++m_rowIndex;
+                m_lastRow = &r;
+                return &r;
+            }
+        }
+        return lookupAfresh(mnemonic, reportMissing);
+    }
+    RowNumbers* lookupAfresh(std::string_view mnemonic, bool reportMissing);
     // The same by name alone, for rows read only in some packets.
     bool lookupByName(std::string_view mnemonic, bool reportMissing = true);
-    RowNumbers* fill(RowNumbers& r, std::string_view mnemonic, bool reportMissing);
     bool unchanged(const RowNumbers& r, std::uint64_t inputs) const {
         return r.settled && r.context == m_context && r.inputs == inputs;
     }
@@ -99,7 +110,9 @@ class ProcessingUnitPages {
     // Starts a packet: a new context when the database, the grace period, the spacecraft or
     // the persistence count changed since the last one.
     void beginPacket();
+    // The row found by the last lookup by name, and a row found by its slot.
     const TlmFieldView& view() const;
+    const TlmFieldView& view(const RowNumbers& r) const;
     void show(Field f, double number, std::string_view text);
     void setBack(Field f, Rgb colour);
     Rgb backOf(Field f) const;
@@ -143,7 +156,8 @@ class ProcessingUnitPages {
 
     Console& m_console;
     LimitChecker& m_limits;
-    std::string_view m_lastLookup;  // the mnemonic of the last successful lookup
+    std::string_view m_lastLookup;  // the mnemonic of the last successful lookup by name
+    const RowNumbers* m_lastRow = nullptr; // the row of the last lookup by slot
     std::vector<RowNumbers> m_rows; // per row, in processing order
     std::size_t m_rowIndex = 0;
     // Moves with the stale marking and when the database, the grace period, the spacecraft or

@@ -1,9 +1,15 @@
 #include "db/Databases.h"
+#include "db/DecimalText.h"
 #include "db/TlmFieldView.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -114,6 +120,25 @@ TEST(CurrentValue, searches_telemetry_then_sep_then_queldar_below_its_bound) {
     EXPECT_EQ(db.FindQueldarPoint("pq1"), 0);
     EXPECT_EQ(db.queldarRow(), 1);
     EXPECT_EQ(db.queldarView().column(1), "1");
+}
+
+TEST(CurrentValue, stored_texts_read_back_exactly_as_atof_reads_them) {
+    std::vector<std::string> texts = {"0",    "-0",    "12.01", "-3",  "40",   "0.1",
+                                      "5.",   ".5",    "",      "abc", "1e3",  " 7",
+                                      "+2",   "1.2.3", "-",     ".",   "0012", "123456789012345",
+                                      "1234567890123456", "3.14159265358979", "99999.995"};
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", int(random() % 6),
+                      (double(random()) - 2147483648.0) / double(1u << (random() % 31)));
+        texts.emplace_back(text);
+    }
+    for (const std::string& t : texts) {
+        const double expected = std::atof(t.c_str());
+        const double actual = readDecimal(t.c_str());
+        EXPECT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << '"' << t << '"';
+    }
 }
 
 TEST(StatusBlock, found_from_row_166_within_the_first_20_characters) {
