@@ -1,8 +1,9 @@
 #pragma once
 // Number texts of the telemetry pages without the C library's formatter, which dominated the
-// packet time: "%.2f", "%u", "%d", "%0NX" and "%02d" with the same output, and a buffer that
-// never allocates.
+// packet time: "%.2f", "%.Nf", "%g", "%u", "%d", "%0NX" and "%02d" with the same output, and a
+// buffer that never allocates.
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -37,10 +38,10 @@ inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
     const double scaled = x * 100.0;
     const double fraction = scaled - std::floor(scaled);
     // Near a tie the C library's exact rounding decides; elsewhere rounding the scaled value
-    // gives the same digits.
-    if (!std::isfinite(x) || std::fabs(x) >= 1e15 || std::fabs(fraction - 0.5) < 1e-6 || size < 24)
+    // gives the same digits. Below 2^52 adding one half is exact, so cutting the sum rounds.
+    if (!std::isfinite(x) || std::fabs(x) >= 1e13 || std::fabs(fraction - 0.5) < 1e-6 || size < 24)
         return std::size_t(std::snprintf(out, size, "%.2f", x));
-    long long n = std::llround(std::fabs(scaled));
+    unsigned long long n = (unsigned long long)(std::fabs(scaled) + 0.5);
     char digits[24];
     int d = 0;
     do {
@@ -56,6 +57,23 @@ inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
     out[k++] = digits[0];
     out[k] = '\0';
     return k;
+}
+
+// Writes x as "%.*f" would with the given precision, and as "%g"; return the text's length.
+// The standard library's conversion gives printf's digits, exactly rounded, much faster.
+inline std::size_t formatFixed(char* out, std::size_t size, double x, int precision) {
+    if (size == 0) return 0;
+    const auto r = std::to_chars(out, out + size - 1, x, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) return std::size_t(std::snprintf(out, size, "%.*f", precision, x));
+    *r.ptr = '\0';
+    return std::size_t(r.ptr - out);
+}
+inline std::size_t formatGeneral(char* out, std::size_t size, double x) {
+    if (size == 0) return 0;
+    const auto r = std::to_chars(out, out + size - 1, x, std::chars_format::general, 6);
+    if (r.ec != std::errc()) return std::size_t(std::snprintf(out, size, "%g", x));
+    *r.ptr = '\0';
+    return std::size_t(r.ptr - out);
 }
 
 // Writes v in decimal; returns the text's length.

@@ -153,9 +153,7 @@ void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text
     Databases& db = m_console.databases();
     // A value that did not change is not searched for again: the row just looked up holds it.
     if (m_lastRow && std::string_view(m_lastRow->name, m_lastRow->nameSize) == mnemonic) {
-        const std::string_view held = db.telemetryRows().entry(m_lastRow->row).value();
-        if (held != text.substr(0, TlmDbEntry::kValueChars))
-            db.StoreCurrentValueAtRow(m_lastRow->row, text);
+        db.StoreCurrentValueAtRow(m_lastRow->row, text);
         return;
     }
     if (!m_lastRow && mnemonic == m_lastLookup && db.lastLookupRow() >= 0) {
@@ -309,7 +307,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
         formatUnsigned(stored, sizeof stored, (unsigned long long)value);
         break;
     case Style::General:
-        std::snprintf(stored, sizeof stored, "%g", value);
+        formatGeneral(stored, sizeof stored, value);
         break;
     case Style::Whole:
         if (value == std::floor(value) && std::fabs(value) < 1e15) {
@@ -317,7 +315,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
             if (std::signbit(value)) *out++ = '-';
             formatUnsigned(out, sizeof stored - 1, (unsigned long long)std::fabs(value));
         } else {
-            std::snprintf(stored, sizeof stored, "%.0f", value);
+            formatFixed(stored, sizeof stored, value, 0);
         }
         break;
     }
@@ -555,9 +553,8 @@ void ProcessingUnitPages::ssdStatus(const Packet& p) {
     m_ssdGate = false;
     RowNumbers* row = lookup("PSSD_STATUS");
     if (!row) return;
-    const TlmFieldView& v = view(*row);
     const unsigned raw = p.W(row->byteOffset);
-    const long value = long(LinearValue(raw, v.gain(), v.offset()));
+    const long value = long(LinearValue(raw, row->gain, row->offset));
     m_ssdGate = value == 0x8A10;
     const bool gate = partnerInterfaceGate();
     const std::uint64_t inputs = raw | (std::uint64_t(gate) << 16);
@@ -565,7 +562,7 @@ void ProcessingUnitPages::ssdStatus(const Packet& p) {
     FixedText<64> text;
     char hex[24], stored[24];
     formatHex(hex, sizeof hex, (unsigned long)value & 0xFFFFFFFFul, 4);
-    text << hex << " " << v.units();
+    text << hex << " " << view(*row).units();
     formatSigned(stored, sizeof stored, value);
     store("PSSD_STATUS", stored);
     const F f = at(m_console, P::PARTNER_HK, ui::PARTNER_HK::PSSD_STATUS);
@@ -604,7 +601,7 @@ void ProcessingUnitPages::packetTime(const Packet& p) {
     if (const RowNumbers* fraction = lookup("UTCf")) {
         char digits[40];
         const std::size_t n =
-            formatFixed2(digits, sizeof digits, view(*fraction).gain() * p.W(fraction->byteOffset));
+            formatFixed2(digits, sizeof digits, fraction->gain * p.W(fraction->byteOffset));
         store("UTCf", digits);
         // The point and the digits after it, at most seven characters.
         text << std::string_view(digits + 1, n > 8 ? 7 : n - 1);

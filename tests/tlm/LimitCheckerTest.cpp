@@ -207,10 +207,18 @@ TEST(FixedTextTest, formats_exactly_as_printf) {
     std::uniform_real_distribution<double> any(-70000.0, 70000.0);
     for (int i = 0; i < 2000; ++i)
         values.push_back(any(random));
+    for (const double tiny : {1.52587e-5, 3.0517e-4, 1e-4, 99999.95, 999999.5, 1e300, -0.5})
+        values.push_back(tiny);
     for (double v : values) {
         char expected[64], actual[64];
         std::snprintf(expected, sizeof expected, "%.2f", v);
         formatFixed2(actual, sizeof actual, v);
+        EXPECT_STREQ(actual, expected) << v;
+        std::snprintf(expected, sizeof expected, "%g", v);
+        formatGeneral(actual, sizeof actual, v);
+        EXPECT_STREQ(actual, expected) << v;
+        std::snprintf(expected, sizeof expected, "%.0f", v);
+        formatFixed(actual, sizeof actual, v, 0);
         EXPECT_STREQ(actual, expected) << v;
     }
     for (unsigned long long v : {0ull, 7ull, 65535ull, 18446744073709551615ull}) {
