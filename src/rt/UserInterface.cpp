@@ -199,6 +199,23 @@ void UserInterface::SetCtrlVal(int panel, int control, std::string_view value) {
     touchControl(panel, control, false);
 }
 
+void UserInterface::ShowValue(int panel, int control, double number, std::string_view text) {
+    Control& c = ctrl(panel, control);
+    if (c.kind == ControlKind::Numeric) {
+        if (c.number == number) return;
+        c.number = number;
+    } else if (c.kind == ControlKind::String || c.kind == ControlKind::TextMessage) {
+        if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength)) text = text.substr(0, c.maxLength);
+        if (c.text == text) return;
+        c.text.assign(text.data(), text.size());
+    } else {
+        SetCtrlVal(panel, control, text);
+        return;
+    }
+    ++c.revision;
+    for (UiObserver* o : m_observers) o->controlChanged(panel, control);
+}
+
 void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
     Control& c = ctrl(panel, control);
     int* field = nullptr;

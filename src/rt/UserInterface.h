@@ -67,6 +67,9 @@ public:
     const Control& control(int panel, int control) const { return m_panels[panel]->controls[control]; }
     void SetCtrlVal(int panel, int control, double value);
     void SetCtrlVal(int panel, int control, std::string_view value);
+    // A value display: numeric controls take the number, text controls the text. The telemetry
+    // pages show every value this way, on every packet, so the common case is kept short.
+    void ShowValue(int panel, int control, double number, std::string_view text);
     double GetCtrlNumber(int panel, int control) const { return this->control(panel, control).number; }
     const std::string& GetCtrlString(int panel, int control) const { return this->control(panel, control).text; }
     void SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value);

@@ -19,7 +19,9 @@ template <std::size_t N> class FixedText {
     void clear() { m_size = 0, m_text[0] = '\0'; }
     FixedText& operator<<(std::string_view s) {
         const std::size_t n = s.size() < N - 1 - m_size ? s.size() : N - 1 - m_size;
-        if (n > 0) std::memcpy(m_text + m_size, s.data(), n);
+        // The pieces are a few characters long: a loop beats a call to memcpy.
+        for (std::size_t i = 0; i < n; ++i)
+            m_text[m_size + i] = s[i];
         m_size += n;
         m_text[m_size] = '\0';
         return *this;

@@ -85,13 +85,13 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
     else if (limits.applies[2] && value >= limitAt(2))
         band = &kYellowHigh, limit = limitAt(2);
 
-    const std::string& label = m_console.ui().control(panel, control).label;
+    const UserInterface& ui = m_console.ui();
     Databases& db = m_console.databases();
     if (cache.generation != db.generation() || cache.panel != panel || cache.control != control) {
         cache.generation = db.generation();
         cache.panel = panel;
         cache.control = control;
-        cache.state = db.FindLimitState(label);
+        cache.state = db.FindLimitState(ui.control(panel, control).label);
     }
     std::uint8_t* state = cache.state;
     if (!band) {
@@ -121,6 +121,7 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
 
     ++*state;
     setBack(panel, control, band->colour);
+    const std::string& label = ui.control(panel, control).label;
     if (m_console.config().silencePartnerLimits != 0 && !label.empty() && label[0] == 'P')
         return -1;
 

@@ -132,11 +132,7 @@ const TlmFieldView& ProcessingUnitPages::view(const RowNumbers& r) const {
 
 void ProcessingUnitPages::show(Field f, double number, std::string_view text) {
     if (f.panel <= 0 || f.control < 0) return;
-    UserInterface& ui = m_console.ui();
-    if (ui.control(f.panel, f.control).kind == ControlKind::Numeric)
-        ui.SetCtrlVal(f.panel, f.control, number);
-    else
-        ui.SetCtrlVal(f.panel, f.control, text);
+    m_console.ui().ShowValue(f.panel, f.control, number, text);
 }
 
 void ProcessingUnitPages::setBack(Field f, Rgb colour) {
@@ -152,7 +148,9 @@ Rgb ProcessingUnitPages::backOf(Field f) const {
 void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text) {
     Databases& db = m_console.databases();
     // A value that did not change is not searched for again: the row just looked up holds it.
-    if (m_lastRow && std::string_view(m_lastRow->name, m_lastRow->nameSize) == mnemonic) {
+    if (m_lastRow && m_lastRow->nameSize == mnemonic.size() &&
+        (m_lastRow->name == mnemonic.data() ||
+         std::string_view(m_lastRow->name, m_lastRow->nameSize) == mnemonic)) {
         db.StoreCurrentValueAtRow(m_lastRow->row, text);
         return;
     }
