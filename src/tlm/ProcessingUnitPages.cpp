@@ -297,29 +297,25 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
         break;
     }
     char stored[40];
+    std::size_t storedSize = 0;
     switch (style) {
     case Style::Fixed2:
-        formatFixed2(stored, sizeof stored, value);
+        storedSize = formatFixed2(stored, sizeof stored, value);
         break;
     case Style::Unsigned:
-        formatUnsigned(stored, sizeof stored, (unsigned long long)value);
+        storedSize = formatUnsigned(stored, sizeof stored, (unsigned long long)value);
         break;
     case Style::General:
-        formatGeneral(stored, sizeof stored, value);
+        storedSize = formatGeneral(stored, sizeof stored, value);
         break;
     case Style::Whole:
-        if (value == std::floor(value) && std::fabs(value) < 1e15) {
-            char* out = stored;
-            if (std::signbit(value)) *out++ = '-';
-            formatUnsigned(out, sizeof stored - 1, (unsigned long long)std::fabs(value));
-        } else {
-            formatFixed(stored, sizeof stored, value, 0);
-        }
+        storedSize = formatFixed(stored, sizeof stored, value, 0);
         break;
     }
+    const std::string_view storedText(stored, storedSize);
     FixedText<80> text;
-    text << stored << suffix << separator << units;
-    store(mnemonic, stored);
+    text << storedText << suffix << separator << units;
+    store(mnemonic, storedText);
     for (int i = 0; i < fields.n; ++i)
         show(fields.f[i], value, text.view());
     if (kind == Kind::ModeId) {

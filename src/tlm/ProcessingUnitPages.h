@@ -34,7 +34,9 @@ class ProcessingUnitPages {
     // Every value display of these pages takes the stale colour, until the next packet.
     void markStale();
     // The next packet is decoded in full, as after a database reload, even where its inputs are
-    // those of the packet before.
+    // those of the packet before. Code that changes these pages' fields, or the current values
+    // or limit states of their points, from outside calls it: rows whose reading did not change
+    // are otherwise skipped.
     void forgetInputs() { ++m_context; }
 
     // Unit gates decided by the latest packets.
