@@ -206,8 +206,18 @@ void UserInterface::ShowValue(int panel, int control, double number, std::string
         c.number = number;
     } else if (c.kind == ControlKind::String || c.kind == ControlKind::TextMessage) {
         if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength)) text = text.substr(0, c.maxLength);
-        if (c.text == text) return;
-        c.text.assign(text.data(), text.size());
+        if (c.text.size() == text.size()) {
+            // Value texts are short and mostly keep their length: compared and copied in place.
+            bool same = true;
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (c.text[i] != text[i]) {
+                    c.text[i] = text[i];
+                    same = false;
+                }
+            if (same) return;
+        } else {
+            c.text.assign(text.data(), text.size());
+        }
     } else {
         SetCtrlVal(panel, control, text);
         return;
@@ -216,7 +226,7 @@ void UserInterface::ShowValue(int panel, int control, double number, std::string
     for (UiObserver* o : m_observers) o->controlChanged(panel, control);
 }
 
-void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
+void UserInterface::setCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
     Control& c = ctrl(panel, control);
     int* field = nullptr;
     Rgb* colour = nullptr;

@@ -72,7 +72,11 @@ public:
     void ShowValue(int panel, int control, double number, std::string_view text);
     double GetCtrlNumber(int panel, int control) const { return this->control(panel, control).number; }
     const std::string& GetCtrlString(int panel, int control) const { return this->control(panel, control).text; }
-    void SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value);
+    void SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
+        // The telemetry pages colour every field on every packet; mostly nothing changes.
+        if (attr == CtrlAttr::BackColor && ctrl(panel, control).backColor == Rgb(value)) return;
+        setCtrlAttribute(panel, control, attr, value);
+    }
     void SetCtrlAttribute(int panel, int control, CtrlAttr attr, std::string_view value);
     void SetCtrlIndex(int panel, int control, int index);
     int GetCtrlIndex(int panel, int control) const { return this->control(panel, control).selectedIndex; }
@@ -115,6 +119,7 @@ public:
 
 private:
     Control& ctrl(int panel, int control) { return m_panels[panel]->controls[control]; }
+    void setCtrlAttribute(int panel, int control, CtrlAttr attr, int value);
     void touchControl(int panel, int control, bool structural);
     void touchPanel(int panel);
     const ResourceFile* resourceFile(std::string_view file);

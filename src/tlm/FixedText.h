@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -26,6 +27,12 @@ template <std::size_t N> class FixedText {
         m_text[m_size] = '\0';
         return *this;
     }
+    // Appends what `write(out, room)` writes (a formatter of this file), returning its length.
+    template <typename Write> FixedText& append(Write write) {
+        const std::size_t n = write(m_text + m_size, N - m_size);
+        m_size += n < N - 1 - m_size ? n : N - 1 - m_size;
+        return *this;
+    }
     std::string_view view() const { return std::string_view(m_text, m_size); }
     const char* c_str() const { return m_text; }
     std::size_t size() const { return m_size; }
@@ -36,20 +43,33 @@ template <std::size_t N> class FixedText {
 };
 
 // Writes x as "%.2f" would; returns the text's length.
+// What snprintf wrote into `size` bytes: its result counts what did not fit too.
+inline std::size_t printed(int result, std::size_t size) {
+    if (result < 0 || size == 0) return 0;
+    return std::size_t(result) < size ? std::size_t(result) : size - 1;
+}
+
 inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
     const double scaled = x * 100.0;
     const double fraction = scaled - std::floor(scaled);
     // Near a tie the C library's exact rounding decides; elsewhere rounding the scaled value
     // gives the same digits. Below 2^52 adding one half is exact, so cutting the sum rounds.
     if (!std::isfinite(x) || std::fabs(x) >= 1e13 || std::fabs(fraction - 0.5) < 1e-6 || size < 24)
-        return std::size_t(std::snprintf(out, size, "%.2f", x));
-    unsigned long long n = (unsigned long long)(std::fabs(scaled) + 0.5);
+        return printed(std::snprintf(out, size, "%.2f", x), size);
+    const unsigned long long n = (unsigned long long)(std::fabs(scaled) + 0.5);
     char digits[24];
     int d = 0;
-    do {
-        digits[d++] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0 || d < 3);
+    auto split = [&](auto v) {
+        do {
+            digits[d++] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0 || d < 3);
+    };
+    // Most values fit 32 bits, whose division is cheaper.
+    if (n <= 0xFFFFFFFFull)
+        split(std::uint32_t(n));
+    else
+        split(n);
     std::size_t k = 0;
     if (std::signbit(x)) out[k++] = '-';
     for (int i = d - 1; i >= 2; --i)
@@ -66,14 +86,14 @@ inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
 inline std::size_t formatFixed(char* out, std::size_t size, double x, int precision) {
     if (size == 0) return 0;
     const auto r = std::to_chars(out, out + size - 1, x, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) return std::size_t(std::snprintf(out, size, "%.*f", precision, x));
+    if (r.ec != std::errc()) return printed(std::snprintf(out, size, "%.*f", precision, x), size);
     *r.ptr = '\0';
     return std::size_t(r.ptr - out);
 }
 inline std::size_t formatGeneral(char* out, std::size_t size, double x) {
     if (size == 0) return 0;
     const auto r = std::to_chars(out, out + size - 1, x, std::chars_format::general, 6);
-    if (r.ec != std::errc()) return std::size_t(std::snprintf(out, size, "%g", x));
+    if (r.ec != std::errc()) return printed(std::snprintf(out, size, "%g", x), size);
     *r.ptr = '\0';
     return std::size_t(r.ptr - out);
 }

@@ -138,6 +138,10 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
     return 0;
 }
 
+// The pages call the checks through the header.
+template int LimitChecker::check<float>(int, int, float, const RowLimits&);
+template int LimitChecker::check<long long>(int, int, long long, const RowLimits&);
+
 int LimitChecker::CheckLimitsReal(int panel, int control, float value) {
     if (!graceReached()) return -1;
     return check<float>(panel, control, value, readLimits(m_console.databases().fieldView()));
@@ -148,14 +152,6 @@ int LimitChecker::CheckLimitsInteger(int panel, int control, long long value) {
     return check<long long>(panel, control, value, readLimits(m_console.databases().fieldView()));
 }
 
-int LimitChecker::CheckLimitsReal(int panel, int control, float value, const RowLimits& limits) {
-    return check<float>(panel, control, value, limits);
-}
-
-int LimitChecker::CheckLimitsInteger(int panel, int control, long long value,
-                                     const RowLimits& limits) {
-    return check<long long>(panel, control, value, limits);
-}
 
 void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
     if (!graceReached()) return;

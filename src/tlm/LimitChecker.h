@@ -54,8 +54,12 @@ class LimitChecker {
     int CheckLimitsInteger(int panel, int control, long long value);
     // The same with the limits of the row looked up last, read before (the pages keep them per
     // row, as the rows never change while the console runs).
-    int CheckLimitsReal(int panel, int control, float value, const RowLimits& limits);
-    int CheckLimitsInteger(int panel, int control, long long value, const RowLimits& limits);
+    int CheckLimitsReal(int panel, int control, float value, const RowLimits& limits) {
+        return check<float>(panel, control, value, limits);
+    }
+    int CheckLimitsInteger(int panel, int control, long long value, const RowLimits& limits) {
+        return check<long long>(panel, control, value, limits);
+    }
     RowLimits readLimits(const TlmFieldView& view);
     // Once the grace count is reached: "<mnemonic> NOT IN DATABASE" in red, on every call.
     void ReportMissingPoint(std::string_view mnemonic);

@@ -296,25 +296,35 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
         units = v.units();
         break;
     }
-    char stored[40];
-    std::size_t storedSize = 0;
+    // The stored text is the shown text without its units.
+    FixedText<80> text;
     switch (style) {
     case Style::Fixed2:
-        storedSize = formatFixed2(stored, sizeof stored, value);
+        text.append([&](char* out, std::size_t room) { return formatFixed2(out, room, value); });
         break;
     case Style::Unsigned:
-        storedSize = formatUnsigned(stored, sizeof stored, (unsigned long long)value);
+        text.append([&](char* out, std::size_t room) {
+            return formatUnsigned(out, room, (unsigned long long)value);
+        });
         break;
     case Style::General:
-        storedSize = formatGeneral(stored, sizeof stored, value);
+        text.append([&](char* out, std::size_t room) { return formatGeneral(out, room, value); });
         break;
     case Style::Whole:
-        storedSize = formatFixed(stored, sizeof stored, value, 0);
+        text.append([&](char* out, std::size_t room) {
+            // Whole numbers, the common case, without the general conversion.
+            if (value == std::floor(value) && std::fabs(value) < 1e15 && room > 1) {
+                const std::size_t sign = std::signbit(value) ? 1 : 0;
+                if (sign) out[0] = '-';
+                return sign + formatUnsigned(out + sign, room - sign,
+                                             (unsigned long long)std::fabs(value));
+            }
+            return formatFixed(out, room, value, 0);
+        });
         break;
     }
-    const std::string_view storedText(stored, storedSize);
-    FixedText<80> text;
-    text << storedText << suffix << separator << units;
+    const std::string_view storedText = text.view();
+    text << suffix << separator << units;
     store(mnemonic, storedText);
     for (int i = 0; i < fields.n; ++i)
         show(fields.f[i], value, text.view());
@@ -686,7 +696,9 @@ void ProcessingUnitPages::sequenceMask(const Packet& p) {
         ui::SEQ_MASK::MASK_BIT_4,  ui::SEQ_MASK::MASK_BIT_3,  ui::SEQ_MASK::MASK_BIT_2,
         ui::SEQ_MASK::MASK_BIT_1,  ui::SEQ_MASK::MASK_BIT_0};
     const int page = m_console.panel(P::SEQ_MASK);
+    const std::uint64_t changed = changedBits(*row, inputs, 0xFFFFFFFFu);
     for (int i = 0; i < 32; ++i) {
+        if (!((changed >> (31 - i)) & 1u)) continue;
         const unsigned bit = (m >> (31 - i)) & 1u;
         show(F{page, kBits[i]}, bit, bit ? "1" : "0");
         setBack(F{page, kBits[i]}, colour);
@@ -711,7 +723,9 @@ void ProcessingUnitPages::autoLut(const Packet& p) {
     static constexpr int kBits[] = {ui::LUT::BIT_7, ui::LUT::BIT_6, ui::LUT::BIT_5, ui::LUT::BIT_4,
                                     ui::LUT::BIT_3, ui::LUT::BIT_2, ui::LUT::BIT_1, ui::LUT::BIT_0};
     const int page = m_console.panel(P::LUT);
+    const std::uint64_t changed = changedBits(*row, inputs, 0xFFu);
     for (int i = 0; i < 8; ++i) {
+        if (!((changed >> (7 - i)) & 1u)) continue;
         const unsigned bit = (v >> (7 - i)) & 1u;
         show(F{page, kBits[i]}, bit, bit ? "1" : "0");
         // The fourth indicator keeps its background.

@@ -104,6 +104,13 @@ class ProcessingUnitPages {
     bool unchanged(const RowNumbers& r, std::uint64_t inputs) const {
         return r.settled && r.context == m_context && r.inputs == inputs;
     }
+    // The bits of a word whose fields need drawing: those that changed since the last packet,
+    // or all of them after another context or with other inputs beside the word.
+    std::uint64_t changedBits(const RowNumbers& r, std::uint64_t inputs, std::uint64_t word) const {
+        if (!r.settled || r.context != m_context || (r.inputs & ~word) != (inputs & ~word))
+            return word;
+        return (r.inputs ^ inputs) & word;
+    }
     void remember(RowNumbers& r, std::uint64_t inputs, bool settled) const {
         r.inputs = inputs;
         r.context = m_context;

@@ -395,7 +395,9 @@ void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
     show(summary, v, text);
     setBack(summary, colors::White);
     const int page = m_console.panel(P::PTLM_ENABLE);
+    const std::uint64_t changed = changedBits(*row, v, 0xFFFFu);
     for (int k = 0; k < 16; ++k) {
+        if (!((changed >> (15 - k)) & 1u)) continue;
         const unsigned bit = (v >> (15 - k)) & 1u;
         show(F{page, kBits[k]}, bit, bitText(bit));
         setBack(F{page, kBits[k]}, colors::White);

@@ -239,6 +239,11 @@ TEST(FixedTextTest, formats_exactly_as_printf) {
             EXPECT_STREQ(actual, expected) << v;
         }
     }
+    // A number longer than the buffer is cut, and the buffer takes no more.
+    FixedText<16> cut;
+    cut.append([](char* out, std::size_t room) { return formatFixed2(out, room, 1e300); });
+    cut << " V";
+    EXPECT_EQ(cut.view(), "100000000000000");
     for (int v : {0, 7, 10, 59, 63, 99}) {
         char expected[8], actual[8] = {};
         std::snprintf(expected, sizeof expected, "%02d", v);

@@ -385,7 +385,9 @@ TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_opera
     const int offsets[] = {offsetOf("ISTEUVCCA"),    offsetOf("ISTEUDig"),  offsetOf("ISWEASTEDDig"),
                            offsetOf("InterfaceActive"), offsetOf("IMagHKP"), offsetOf("PLVC_+5V"),
                            offsetOf("PSSD_STATUS"), offsetOf("ICodePageStatus"),
-                           offsetOf("ITelemEnables"), offsetOf("IErrorCode")};
+                           offsetOf("ITelemEnables"), offsetOf("IErrorCode"),
+                           offsetOf("ICmdSeqMask"),   offsetOf("PTelemEnables"),
+                           offsetOf("IAutoLUT"),      offsetOf("ISoftwareVersion")};
     for (const int persistence : {0, 1, 3}) {
         SCOPED_TRACE(persistence);
         config().persistence = persistence;
@@ -400,8 +402,12 @@ TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_opera
             // changes.
             const unsigned roll = random() % 100;
             if (roll < 30) {
+                // Gate and code boundaries (software version 19/20, sequence 32/33, single
+                // bits) as often as any byte.
+                static constexpr std::uint8_t kEdges[] = {0x00, 0x01, 0x10, 0x12, 0x13,
+                                                          0x14, 0x20, 0x21, 0xFF};
                 p[std::size_t(offsets[random() % std::size(offsets)] + int(random() % 2))] =
-                    std::uint8_t(random());
+                    random() % 2 ? std::uint8_t(random()) : kEdges[random() % std::size(kEdges)];
             } else if (roll < 34) {
                 p[random() % p.size()] = std::uint8_t(random());
             } else if (roll < 36) {
