@@ -253,10 +253,6 @@ void Databases::selectTlmRow(int row) {
     m_viewRow = row;
 }
 
-void Databases::StoreCurrentValueAtRow(int row, std::string_view text) {
-    if (row >= 0 && row < m_tlm.count()) m_tlm.entry(row).storeValue(text);
-}
-
 void Databases::StoreCurrentValue(std::string_view mnemonic, std::string_view text) {
     if (const PointHit hit = m_tlm.find(mnemonic)) m_tlm.entry(hit.row).storeValue(text);
 }

@@ -102,7 +102,9 @@ class Databases {
     // Makes `row` the row of the last lookup, as LookupTlmPoint does for a name found there; for
     // callers that remember which row a name found.
     void selectTlmRow(int row);
-    void StoreCurrentValueAtRow(int row, std::string_view text);
+    void StoreCurrentValueAtRow(int row, std::string_view text) {
+        if (row >= 0 && row < m_tlm.count()) m_tlm.entry(row).storeValue(text);
+    }
     // The value last shown for the name in the telemetry, SEP or queldar rows (queldar below
     // its search bound), as atof reads it; 999999.999999 when no row holds the name.
     double GetCurrentValue(std::string_view name) const;

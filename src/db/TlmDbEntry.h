@@ -18,7 +18,12 @@ struct TlmDbEntry {
     // telemetry path never allocates.
     std::array<char, kValueChars + 1> currentValue{};
 
-    void storeValue(std::string_view value);
+    void storeValue(std::string_view value) {
+        const std::size_t n = value.size() < kValueChars ? value.size() : kValueChars;
+        for (std::size_t i = 0; i < n; ++i)
+            currentValue[i] = value[i];
+        currentValue[n] = '\0';
+    }
     std::string_view value() const { return std::string_view(currentValue.data()); }
 };
 

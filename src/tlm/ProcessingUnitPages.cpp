@@ -130,21 +130,6 @@ const TlmFieldView& ProcessingUnitPages::view(const RowNumbers& r) const {
     return m_console.databases().telemetryRows().view(r.row);
 }
 
-void ProcessingUnitPages::show(Field f, double number, std::string_view text) {
-    if (f.panel <= 0 || f.control < 0) return;
-    m_console.ui().ShowValue(f.panel, f.control, number, text);
-}
-
-void ProcessingUnitPages::setBack(Field f, Rgb colour) {
-    if (f.panel <= 0 || f.control < 0) return;
-    m_console.ui().SetCtrlAttribute(f.panel, f.control, CtrlAttr::BackColor, int(colour));
-}
-
-Rgb ProcessingUnitPages::backOf(Field f) const {
-    if (f.panel <= 0 || f.control < 0) return colors::White;
-    return m_console.ui().control(f.panel, f.control).backColor;
-}
-
 void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text) {
     Databases& db = m_console.databases();
     // A value that did not change is not searched for again: the row just looked up holds it.
