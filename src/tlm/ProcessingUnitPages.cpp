@@ -83,11 +83,11 @@ bool ProcessingUnitPages::lookupByName(std::string_view mnemonic, bool reportMis
     return false;
 }
 
-ProcessingUnitPages::RowNumbers* ProcessingUnitPages::lookupAfresh(std::string_view mnemonic,
+ProcessingUnitPages::RowMemo* ProcessingUnitPages::lookupAfresh(std::string_view mnemonic,
                                                                    bool reportMissing) {
     if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
-    RowNumbers& r = m_rows[m_rowIndex++];
-    r = RowNumbers{};
+    RowMemo& r = m_rows[m_rowIndex++];
+    r = RowMemo{};
     if (!lookupByName(mnemonic, reportMissing)) return nullptr;
     const TlmFieldView& v = view();
     NumberCache& numbers = m_limits.numbers();
@@ -126,7 +126,7 @@ const TlmFieldView& ProcessingUnitPages::view() const {
     return m_console.databases().fieldView();
 }
 
-const TlmFieldView& ProcessingUnitPages::view(const RowNumbers& r) const {
+const TlmFieldView& ProcessingUnitPages::view(const RowMemo& r) const {
     return m_console.databases().telemetryRows().view(r.row);
 }
 
@@ -175,9 +175,9 @@ bool ProcessingUnitPages::checkOrStale(Fields fields, bool gateOpen, bool intege
 
 void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, Kind kind,
                                    Fields fields, bool gateOpen, bool reportMissing) {
-    RowNumbers* found = lookup(mnemonic, reportMissing);
+    RowMemo* found = lookup(mnemonic, reportMissing);
     if (!found) return;
-    RowNumbers& row = *found;
+    RowMemo& row = *found;
     const int o = row.byteOffset;
     // The currents are computed from other points' current values, not from their reading alone.
     const bool ownReading = kind != Kind::SteuCurrent && kind != Kind::SweaCurrent;
@@ -540,7 +540,7 @@ void ProcessingUnitPages::partnerRows(const Packet& p) {
 
 void ProcessingUnitPages::ssdStatus(const Packet& p) {
     m_ssdGate = false;
-    RowNumbers* row = lookup("PSSD_STATUS");
+    RowMemo* row = lookup("PSSD_STATUS");
     if (!row) return;
     const unsigned raw = p.W(row->byteOffset);
     const long value = long(LinearValue(raw, row->gain, row->offset));
@@ -564,7 +564,7 @@ void ProcessingUnitPages::ssdStatus(const Packet& p) {
 void ProcessingUnitPages::packetTime(const Packet& p) {
     static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    const RowNumbers* seconds = lookup("UTCs");
+    const RowMemo* seconds = lookup("UTCs");
     if (!seconds) return;
     const long long t = (long long)p.T(seconds->byteOffset) + m_console.config().timeOffset;
     // "YYYY MON DD HH:MM:SS", the day padded with a blank, then the fraction's point and digits.
@@ -587,7 +587,7 @@ void ProcessingUnitPages::packetTime(const Packet& p) {
     char stored[32];
     formatUnsigned(stored, sizeof stored, (unsigned long long)t);
     store("UTCs", stored);
-    if (const RowNumbers* fraction = lookup("UTCf")) {
+    if (const RowMemo* fraction = lookup("UTCf")) {
         char digits[40];
         const std::size_t n =
             formatFixed2(digits, sizeof digits, fraction->gain * p.W(fraction->byteOffset));
@@ -601,7 +601,7 @@ void ProcessingUnitPages::packetTime(const Packet& p) {
 }
 
 void ProcessingUnitPages::sampleTime(const Packet& p) {
-    const RowNumbers* row = lookup("ISampleTime");
+    const RowMemo* row = lookup("ISampleTime");
     if (!row) return;
     const unsigned v = p.W(row->byteOffset);
     const int hh = int(v >> 12), mm = int((v >> 6) & 63), ss = int(v & 63);
@@ -624,7 +624,7 @@ void ProcessingUnitPages::sampleTime(const Packet& p) {
 
 void ProcessingUnitPages::softwareVersion(const Packet& p) {
     const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISOFTWAREVERSION);
-    RowNumbers* row = lookup("ISoftwareVersion");
+    RowMemo* row = lookup("ISoftwareVersion");
     if (!row) return;
     const unsigned version = p.B(row->byteOffset);
     m_newSoftware = version > 19;
@@ -637,7 +637,7 @@ void ProcessingUnitPages::softwareVersion(const Packet& p) {
 }
 
 void ProcessingUnitPages::sequenceRunning(const Packet& p) {
-    RowNumbers* row = lookup("ICmdSeqRunning");
+    RowMemo* row = lookup("ICmdSeqRunning");
     if (!row) return;
     const unsigned n = p.B(row->byteOffset);
     const std::uint64_t inputs = n | (std::uint64_t(m_newSoftware) << 8);
@@ -656,7 +656,7 @@ void ProcessingUnitPages::sequenceRunning(const Packet& p) {
 }
 
 void ProcessingUnitPages::sequenceMask(const Packet& p) {
-    RowNumbers* row = lookup("ICmdSeqMask");
+    RowMemo* row = lookup("ICmdSeqMask");
     if (!row) return;
     const std::uint32_t m = p.L(row->byteOffset);
     const std::uint64_t inputs = m | (std::uint64_t(m_newSoftware) << 32);
@@ -692,7 +692,7 @@ void ProcessingUnitPages::sequenceMask(const Packet& p) {
 }
 
 void ProcessingUnitPages::autoLut(const Packet& p) {
-    RowNumbers* row = lookup("IAutoLUT");
+    RowMemo* row = lookup("IAutoLUT");
     if (!row) return;
     const unsigned v = p.B(row->byteOffset);
     const std::uint64_t inputs = v | (std::uint64_t(m_newSoftware) << 8);

@@ -70,7 +70,7 @@ class ProcessingUnitPages {
     // reading and gates) it last decoded, in which context, and whether that pass left a
     // persistence count running. The same inputs again in the same context, with nothing
     // counting, would show, store and colour nothing new: the row is skipped.
-    struct RowNumbers {
+    struct RowMemo {
         std::uint64_t generation = ~std::uint64_t(0);
         const char* name = nullptr;
         std::size_t nameSize = 0;
@@ -86,9 +86,9 @@ class ProcessingUnitPages {
     // Shared steps of the row procedure.
     // Looks the next row of the packet's fixed order up: a table read after the first packet.
     // Null, and reported when asked, when the point is missing from the database.
-    RowNumbers* lookup(std::string_view mnemonic, bool reportMissing = true) {
+    RowMemo* lookup(std::string_view mnemonic, bool reportMissing = true) {
         if (m_rowIndex < m_rows.size()) {
-            RowNumbers& r = m_rows[m_rowIndex];
+            RowMemo& r = m_rows[m_rowIndex];
             if (r.generation == m_seenGeneration && r.name == mnemonic.data() &&
                 r.nameSize == mnemonic.size()) {
                 ++m_rowIndex;
@@ -98,20 +98,20 @@ class ProcessingUnitPages {
         }
         return lookupAfresh(mnemonic, reportMissing);
     }
-    RowNumbers* lookupAfresh(std::string_view mnemonic, bool reportMissing);
+    RowMemo* lookupAfresh(std::string_view mnemonic, bool reportMissing);
     // The same by name alone, for rows read only in some packets.
     bool lookupByName(std::string_view mnemonic, bool reportMissing = true);
-    bool unchanged(const RowNumbers& r, std::uint64_t inputs) const {
+    bool unchanged(const RowMemo& r, std::uint64_t inputs) const {
         return r.settled && r.context == m_context && r.inputs == inputs;
     }
     // The bits of a word whose fields need drawing: those that changed since the last packet,
     // or all of them after another context or with other inputs beside the word.
-    std::uint64_t changedBits(const RowNumbers& r, std::uint64_t inputs, std::uint64_t word) const {
+    std::uint64_t changedBits(const RowMemo& r, std::uint64_t inputs, std::uint64_t word) const {
         if (!r.settled || r.context != m_context || (r.inputs & ~word) != (inputs & ~word))
             return word;
         return (r.inputs ^ inputs) & word;
     }
-    void remember(RowNumbers& r, std::uint64_t inputs, bool settled) const {
+    void remember(RowMemo& r, std::uint64_t inputs, bool settled) const {
         r.inputs = inputs;
         r.context = m_context;
         r.settled = settled;
@@ -121,7 +121,7 @@ class ProcessingUnitPages {
     void beginPacket();
     // The row found by the last lookup by name, and a row found by its slot.
     const TlmFieldView& view() const;
-    const TlmFieldView& view(const RowNumbers& r) const;
+    const TlmFieldView& view(const RowMemo& r) const;
     void show(Field f, double number, std::string_view text);
     void setBack(Field f, Rgb colour);
     Rgb backOf(Field f) const;
@@ -166,8 +166,8 @@ class ProcessingUnitPages {
     Console& m_console;
     LimitChecker& m_limits;
     std::string_view m_lastLookup;  // the mnemonic of the last successful lookup by name
-    const RowNumbers* m_lastRow = nullptr; // the row of the last lookup by slot
-    std::vector<RowNumbers> m_rows; // per row, in processing order
+    const RowMemo* m_lastRow = nullptr; // the row of the last lookup by slot
+    std::vector<RowMemo> m_rows; // per row, in processing order
     std::size_t m_rowIndex = 0;
     // Moves with the stale marking and when the database, the grace period, the spacecraft or
     // the persistence count change.

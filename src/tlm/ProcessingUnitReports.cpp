@@ -21,7 +21,7 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
     Databases& db = m_console.databases();
     const int persistence = m_limits.persistence();
 
-    const RowNumbers* codeRow = lookup("IErrorCode");
+    const RowMemo* codeRow = lookup("IErrorCode");
     const bool codeFound = codeRow != nullptr;
     unsigned code = 0, count = 0;
     FixedText<40> unknown;
@@ -87,7 +87,7 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
     }
 
     // Every packet: the count is checked (the error text takes its colour) and the data shown.
-    if (const RowNumbers* row = lookup("IErrorCount", !countReported)) {
+    if (const RowMemo* row = lookup("IErrorCount", !countReported)) {
         const unsigned reported = p.B(row->byteOffset);
         char text[16];
         formatUnsigned(text, sizeof text, reported);
@@ -95,7 +95,7 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
         if (page > 0) m_limits.CheckLimitsInteger(page, countField.control, reported, row->limits);
         setBack(codeField, backOf(countField));
     }
-    if (const RowNumbers* row = lookup("IErrorData")) {
+    if (const RowMemo* row = lookup("IErrorData")) {
         const unsigned data = p.B(row->byteOffset);
         char text[16];
         formatUnsigned(text, sizeof text, data);
@@ -136,7 +136,7 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
     for (int u = 0; u < 2; ++u) {
         const Unit& unit = kUnits[u];
         const bool feeds = u == chosen;
-        if (const RowNumbers* row = lookup(unit.count)) {
+        if (const RowMemo* row = lookup(unit.count)) {
             const unsigned count = p.W(row->byteOffset);
             formatUnsigned(text, sizeof text, count);
             store(unit.count, text);
@@ -147,7 +147,7 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
                 show(F{verify, V::HK_CMD_COUNT}, count, text);
             }
         }
-        if (const RowNumbers* row = lookup(unit.lastId)) {
+        if (const RowMemo* row = lookup(unit.lastId)) {
             const unsigned id = p.B(row->byteOffset);
             formatUnsigned(text, sizeof text, id);
             store(unit.lastId, text);
@@ -162,7 +162,7 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
                 show(F{verify, V::LAST_CMD_NAME}, id, name);
             }
         }
-        if (const RowNumbers* row = lookup(unit.lastSeq)) {
+        if (const RowMemo* row = lookup(unit.lastSeq)) {
             const unsigned s = p.B(row->byteOffset);
             formatUnsigned(text, sizeof text, s);
             store(unit.lastSeq, text);

@@ -89,7 +89,7 @@ std::string_view labelOf(Console& c, F f) {
 
 void ProcessingUnitPages::interfaceEnables(const Packet& p) {
     namespace E = ui::IF_ENABLE;
-    RowNumbers* row = lookup("InterfaceEnables");
+    RowMemo* row = lookup("InterfaceEnables");
     if (!row) return;
     const unsigned v = p.B(row->byteOffset);
     if (unchanged(*row, v)) return;
@@ -128,7 +128,7 @@ void ProcessingUnitPages::interfaceActive(const Packet& p) {
                                               "MAG Instrument Interface "};
     static constexpr int kBits[8] = {A::BIT_7, A::BIT_6, A::BIT_5, A::BIT_4,
                                      A::BIT_3, A::BIT_2, A::BIT_1, A::BIT_0};
-    RowNumbers* row = lookup("InterfaceActive");
+    RowMemo* row = lookup("InterfaceActive");
     if (!row) return;
     const unsigned v = p.B(row->byteOffset);
     // The latches and gates are inputs too: a minute boundary moves them.
@@ -228,7 +228,7 @@ constexpr const char* kActuatorText[4] = {"OFF", "ILLEGAL", "CLOSE", "OPEN"};
 
 void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
     const char* word = swea ? "ISWEASTEDDig" : "ISTEUDig";
-    RowNumbers* row = lookup(word);
+    RowMemo* row = lookup(word);
     if (!row) return;
     const unsigned w = p.W(row->byteOffset);
     const bool gate = m_gateFlag[swea ? 2 : 3];
@@ -355,7 +355,7 @@ void ProcessingUnitPages::telemetryEnables(const Packet& p) {
     static constexpr int kBits[16] = {
         E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
         E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
-    RowNumbers* row = lookup("ITelemEnables");
+    RowMemo* row = lookup("ITelemEnables");
     if (!row) return;
     const unsigned v = p.W(row->byteOffset);
     if (unchanged(*row, v)) return;
@@ -384,7 +384,7 @@ void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
     static constexpr int kBits[16] = {
         E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
         E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
-    RowNumbers* row = lookup("PTelemEnables");
+    RowMemo* row = lookup("PTelemEnables");
     if (!row) return;
     const unsigned v = p.W(row->byteOffset);
     if (unchanged(*row, v)) return;
@@ -413,7 +413,7 @@ void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
                                             " OFF", " OFF", " OFF", " OFF"};
     static constexpr const char* kZero[8] = {" B",  " ON", " OK", " IDLE",
                                              " ON", " ON", " ON", " ON"};
-    RowNumbers* row = lookup("ISCStatus");
+    RowMemo* row = lookup("ISCStatus");
     if (!row) return;
     const unsigned v = p.B(row->byteOffset);
     if (unchanged(*row, v)) return;
@@ -442,7 +442,7 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
     namespace C = ui::CODE_PAGE;
     static constexpr int kFields[6] = {C::FIELD_0, C::FIELD_1, C::FIELD_2,
                                        C::FIELD_3, C::FIELD_4, C::FIELD_5};
-    RowNumbers* row = lookup("ICodePageStatus");
+    RowMemo* row = lookup("ICodePageStatus");
     if (!row) return;
     const unsigned v = p.B(row->byteOffset);
     if (unchanged(*row, v)) return;
@@ -481,7 +481,7 @@ void ProcessingUnitPages::magHousekeeping(const Packet& p) {
     namespace M = ui::MAG;
     static constexpr int kBits[8] = {M::BIT_7, M::BIT_6, M::BIT_5, M::BIT_4,
                                      M::BIT_3, M::BIT_2, M::BIT_1, M::BIT_0};
-    RowNumbers* row = lookup("IMagHKP");
+    RowMemo* row = lookup("IMagHKP");
     if (!row) return;
     const int o = row->byteOffset;
     const unsigned low = p.B(o), high = p.B(o + 1);
