@@ -193,10 +193,23 @@ void UserInterface::SetCtrlVal(int panel, int control, std::string_view value) {
         ResetTextBox(panel, control, value);
         return;
     }
-    if (c.maxLength > 0 && value.size() > std::size_t(c.maxLength)) value = value.substr(0, c.maxLength);
-    if (c.text == value) return;
-    c.text.assign(value.data(), value.size());
-    touchControl(panel, control, false);
+    if (assignText(c, value)) touchControl(panel, control, false);
+}
+
+bool UserInterface::assignText(Control& c, std::string_view text) {
+    if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength)) text = text.substr(0, c.maxLength);
+    if (c.text.size() != text.size()) {
+        c.text.assign(text.data(), text.size());
+        return true;
+    }
+    // Value texts are short and mostly keep their length: compared and copied in place.
+    bool changed = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (c.text[i] != text[i]) {
+            c.text[i] = text[i];
+            changed = true;
+        }
+    return changed;
 }
 
 void UserInterface::ShowValue(int panel, int control, double number, std::string_view text) {
@@ -205,19 +218,7 @@ void UserInterface::ShowValue(int panel, int control, double number, std::string
         if (c.number == number) return;
         c.number = number;
     } else if (c.kind == ControlKind::String || c.kind == ControlKind::TextMessage) {
-        if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength)) text = text.substr(0, c.maxLength);
-        if (c.text.size() == text.size()) {
-            // Value texts are short and mostly keep their length: compared and copied in place.
-            bool same = true;
-            for (std::size_t i = 0; i < text.size(); ++i)
-                if (c.text[i] != text[i]) {
-                    c.text[i] = text[i];
-                    same = false;
-                }
-            if (same) return;
-        } else {
-            c.text.assign(text.data(), text.size());
-        }
+        if (!assignText(c, text)) return;
     } else {
         SetCtrlVal(panel, control, text);
         return;

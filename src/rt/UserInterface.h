@@ -120,6 +120,8 @@ public:
 private:
     Control& ctrl(int panel, int control) { return m_panels[panel]->controls[control]; }
     void setCtrlAttribute(int panel, int control, CtrlAttr attr, int value);
+    // Sets a control's text (cut to its maximum length); true when it changed.
+    static bool assignText(Control& c, std::string_view text);
     void touchControl(int panel, int control, bool structural);
     void touchPanel(int panel);
     const ResourceFile* resourceFile(std::string_view file);

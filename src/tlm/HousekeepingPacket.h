@@ -1,9 +1,7 @@
 #pragma once
 // Bounded reads of a housekeeping packet: the offsets come from the database, so one that points
-// past the packet area reads 0 instead of memory that is not the packet's. And the field steps
-// every row takes, inline: a packet takes them some five hundred times.
+// past the packet area reads 0 instead of memory that is not the packet's.
 
-#include "app/Console.h"
 #include "tlm/ProcessingUnitPages.h"
 
 #include <cstddef>
@@ -35,20 +33,5 @@ class ProcessingUnitPages::Packet {
     const std::uint8_t* m_bytes;
     std::size_t m_size;
 };
-
-inline void ProcessingUnitPages::show(Field f, double number, std::string_view text) {
-    if (f.panel <= 0 || f.control < 0) return;
-    m_console.ui().ShowValue(f.panel, f.control, number, text);
-}
-
-inline void ProcessingUnitPages::setBack(Field f, Rgb colour) {
-    if (f.panel <= 0 || f.control < 0) return;
-    m_console.ui().SetCtrlAttribute(f.panel, f.control, CtrlAttr::BackColor, int(colour));
-}
-
-inline Rgb ProcessingUnitPages::backOf(Field f) const {
-    if (f.panel <= 0 || f.control < 0) return colors::White;
-    return m_console.ui().control(f.panel, f.control).backColor;
-}
 
 } // namespace orv

@@ -5,9 +5,8 @@
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"
+#include "tlm/ProcessingUnitFieldSteps.h"
 
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace orv {

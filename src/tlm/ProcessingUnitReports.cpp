@@ -5,8 +5,8 @@
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"
+#include "tlm/ProcessingUnitFieldSteps.h"
 #include "tlm/ProcessingUnitPages.h"
-
 
 namespace orv {
 

@@ -6,10 +6,10 @@
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"
+#include "tlm/ProcessingUnitFieldSteps.h"
 #include "tlm/ProcessingUnitPages.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace orv {
 
