@@ -141,6 +141,9 @@ class ProcessingUnitPages {
                   bool whiteWhenNominal = true);
     const StatusCodeSet& codesFor(std::string_view block, bool& reported);
     void summarise(Field summary, const Field* fields, int count);
+    struct BitWord;
+    void judgedBits(const Packet& p, const BitWord& word, std::uint8_t* counters,
+                    bool& blockReported);
     void interfaceEnables(const Packet& p);
     void interfaceActive(const Packet& p);
     void digitalStatus(const Packet& p, bool swea);

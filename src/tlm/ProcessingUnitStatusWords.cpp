@@ -87,33 +87,55 @@ std::string_view labelOf(Console& c, F f) {
 
 } // namespace
 
-void ProcessingUnitPages::interfaceEnables(const Packet& p) {
-    namespace E = ui::IF_ENABLE;
-    RowMemo* row = lookup("InterfaceEnables");
+// A word of single bits, each shown and judged at its own code position (the bit's value
+// chooses the code string), the word's summary field coloured from them.
+struct ProcessingUnitPages::BitWord {
+    const char* mnemonic;
+    const char* block; // its code block
+    int bits;          // 8: a byte, 16: a word
+    ui::PanelId page;
+    const int* fields; // most significant bit first
+    int summary;       // its field on the summary page
+    const char* const* oneText = nullptr; // what each field shows for 1 and 0; null: "1", "0"
+    const char* const* zeroText = nullptr;
+    int keepsColour = -1; // the field that keeps its colour while nominal
+};
+
+void ProcessingUnitPages::judgedBits(const Packet& p, const BitWord& w, std::uint8_t* counters,
+                                     bool& blockReported) {
+    RowMemo* row = lookup(w.mnemonic);
     if (!row) return;
-    const unsigned v = p.B(row->byteOffset);
+    const unsigned v = w.bits == 8 ? p.B(row->byteOffset) : p.W(row->byteOffset);
     if (unchanged(*row, v)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
-    store("InterfaceEnables", text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::INTERFACEENABLES};
+    store(w.mnemonic, text);
+    const F summary{m_console.panel(P::IDPU_SUMMARY), w.summary};
     show(summary, v, text);
-    const StatusCodeSet& codes = codesFor("InterfaceEnables", m_blockReported[0]);
+    const StatusCodeSet& codes = codesFor(w.block, blockReported);
+    const int page = m_console.panel(w.page);
+    F fields[16];
+    bool counting = false;
+    for (int k = 0; k < w.bits; ++k) {
+        fields[k] = F{page, w.fields[k]};
+        const unsigned bit = (v >> (w.bits - 1 - k)) & 1u;
+        const char* t = !w.oneText ? bitText(bit) : bit ? w.oneText[k] : w.zeroText[k];
+        show(fields[k], bit, t);
+        counting |= judge(codes, int(bit), k, counters[k], labelOf(m_console, fields[k]), "", t,
+                          fields[k], k != w.keepsColour) == Verdict::Counting;
+    }
+    summarise(summary, fields, w.bits);
+    remember(*row, v, !counting);
+}
+
+void ProcessingUnitPages::interfaceEnables(const Packet& p) {
+    namespace E = ui::IF_ENABLE;
     static constexpr int kBits[8] = {E::BIT_7, E::BIT_6, E::BIT_5, E::BIT_4,
                                      E::BIT_3, E::BIT_2, E::BIT_1, E::BIT_0};
-    const int page = m_console.panel(P::IF_ENABLE);
-    F fields[8];
-    bool counting = false;
-    for (int k = 0; k < 8; ++k) {
-        fields[k] = F{page, kBits[k]};
-        const unsigned bit = (v >> (7 - k)) & 1u;
-        show(fields[k], bit, bitText(bit));
-        // A nominal field 2 keeps whatever colour it has.
-        counting |= judge(codes, int(bit), k, m_ifEnableCount[k], labelOf(m_console, fields[k]),
-                          "", bitText(bit), fields[k], k != 2) == Verdict::Counting;
-    }
-    summarise(summary, fields, 8);
-    remember(*row, v, !counting);
+    // A nominal field 2 keeps whatever colour it has.
+    static constexpr BitWord kWord{"InterfaceEnables", "InterfaceEnables", 8, P::IF_ENABLE, kBits,
+                                   ui::IDPU_SUMMARY::INTERFACEENABLES, nullptr, nullptr, 2};
+    judgedBits(p, kWord, m_ifEnableCount.data(), m_blockReported[0]);
 }
 
 void ProcessingUnitPages::interfaceActive(const Packet& p) {
@@ -355,28 +377,9 @@ void ProcessingUnitPages::telemetryEnables(const Packet& p) {
     static constexpr int kBits[16] = {
         E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
         E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
-    RowMemo* row = lookup("ITelemEnables");
-    if (!row) return;
-    const unsigned v = p.W(row->byteOffset);
-    if (unchanged(*row, v)) return;
-    char text[16];
-    formatUnsigned(text, sizeof text, v);
-    store("ITelemEnables", text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::ITELEMENABLES};
-    show(summary, v, text);
-    const StatusCodeSet& codes = codesFor("ITelemEnables", m_blockReported[4]);
-    const int page = m_console.panel(P::TLM_ENABLE);
-    F fields[16];
-    bool counting = false;
-    for (int k = 0; k < 16; ++k) {
-        fields[k] = F{page, kBits[k]};
-        const unsigned bit = (v >> (15 - k)) & 1u;
-        show(fields[k], bit, bitText(bit));
-        counting |= judge(codes, int(bit), k, m_telemCount[k], labelOf(m_console, fields[k]), "",
-                          bitText(bit), fields[k]) == Verdict::Counting;
-    }
-    summarise(summary, fields, 16);
-    remember(*row, v, !counting);
+    static constexpr BitWord kWord{"ITelemEnables", "ITelemEnables", 16, P::TLM_ENABLE, kBits,
+                                   ui::IDPU_SUMMARY::ITELEMENABLES};
+    judgedBits(p, kWord, m_telemCount.data(), m_blockReported[4]);
 }
 
 void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
@@ -413,29 +416,9 @@ void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
                                             " OFF", " OFF", " OFF", " OFF"};
     static constexpr const char* kZero[8] = {" B",  " ON", " OK", " IDLE",
                                              " ON", " ON", " ON", " ON"};
-    RowMemo* row = lookup("ISCStatus");
-    if (!row) return;
-    const unsigned v = p.B(row->byteOffset);
-    if (unchanged(*row, v)) return;
-    char text[16];
-    formatUnsigned(text, sizeof text, v);
-    store("ISCStatus", text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::ISCSTATUS};
-    show(summary, v, text);
-    const StatusCodeSet& codes = codesFor("ISpacecraftStatus", m_blockReported[5]);
-    const int page = m_console.panel(P::SC_STATUS);
-    F fields[8];
-    bool counting = false;
-    for (int k = 0; k < 8; ++k) {
-        fields[k] = F{page, kFields[k]};
-        const unsigned bit = (v >> (7 - k)) & 1u;
-        const char* t = bit ? kOne[k] : kZero[k];
-        show(fields[k], bit, t);
-        counting |= judge(codes, int(bit), k, m_scCount[k], labelOf(m_console, fields[k]), "", t,
-                          fields[k]) == Verdict::Counting;
-    }
-    summarise(summary, fields, 8);
-    remember(*row, v, !counting);
+    static constexpr BitWord kWord{"ISCStatus", "ISpacecraftStatus", 8, P::SC_STATUS, kFields,
+                                   ui::IDPU_SUMMARY::ISCSTATUS, kOne, kZero};
+    judgedBits(p, kWord, m_scCount.data(), m_blockReported[5]);
 }
 
 void ProcessingUnitPages::codePageStatus(const Packet& p) {
