@@ -50,17 +50,6 @@ namespace {
 
 using namespace orv;
 
-class SilentDialogs : public Dialogs {
-  public:
-    void message(std::string_view, std::string_view) override {}
-    bool confirm(std::string_view, std::string_view) override { return false; }
-    std::string prompt(std::string_view, std::string_view, int) override { return {}; }
-    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
-        return {};
-    }
-    bool printPanel(int, std::string_view) override { return false; }
-};
-
 // A mission directory like the sample one, in a temporary folder.
 std::filesystem::path makeMission() {
     namespace fs = std::filesystem;

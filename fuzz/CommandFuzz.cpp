@@ -18,17 +18,11 @@
 
 namespace {
 
-class QuietDialogs : public orv::Dialogs {
+// Yes and no by turns, so that both answers of every question are taken.
+class QuietDialogs : public orv::SilentDialogs {
   public:
     bool answer = false;
-    void message(std::string_view, std::string_view) override {}
     bool confirm(std::string_view, std::string_view) override { return answer = !answer; }
-    std::string prompt(std::string_view, std::string_view, int) override { return {}; }
-    orv::FileSelection selectFile(std::string_view, std::string_view, std::string_view,
-                                  bool) override {
-        return {};
-    }
-    bool printPanel(int, std::string_view) override { return false; }
 };
 
 // Writes go nowhere; reads hand out the input in pieces.

@@ -17,18 +17,6 @@
 
 namespace {
 
-class QuietDialogs : public orv::Dialogs {
-  public:
-    void message(std::string_view, std::string_view) override {}
-    bool confirm(std::string_view, std::string_view) override { return false; }
-    std::string prompt(std::string_view, std::string_view, int) override { return {}; }
-    orv::FileSelection selectFile(std::string_view, std::string_view, std::string_view,
-                                  bool) override {
-        return {};
-    }
-    bool printPanel(int, std::string_view) override { return false; }
-};
-
 // The input as the telemetry link would deliver it, in pieces of a chosen size.
 class InputStream : public orv::ByteSource {
   public:
@@ -46,7 +34,7 @@ class InputStream : public orv::ByteSource {
 };
 
 struct Harness {
-    QuietDialogs dialogs;
+    orv::SilentDialogs dialogs;
     orv::ManualClock clock;
     orv::EmbeddedResourceSource resources;
     std::unique_ptr<orv::Console> console;

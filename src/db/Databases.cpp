@@ -247,12 +247,6 @@ int Databases::FindStatusBlock(std::string_view mnemonic) {
     return it->second.hit.pos;
 }
 
-void Databases::selectTlmRow(int row) {
-    if (row < 0 || row >= m_tlm.count()) return;
-    m_view = &m_tlm.view(row);
-    m_viewRow = row;
-}
-
 void Databases::StoreCurrentValue(std::string_view mnemonic, std::string_view text) {
     if (const PointHit hit = m_tlm.find(mnemonic)) m_tlm.entry(hit.row).storeValue(text);
 }

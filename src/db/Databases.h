@@ -99,9 +99,7 @@ class Databases {
     // What a caller keeps of rows (an index, a limit-state byte) holds while this stays the same:
     // it moves each time a point table is installed.
     std::uint64_t generation() const { return m_generation; }
-    // Makes `row` the row of the last lookup, as LookupTlmPoint does for a name found there; for
-    // callers that remember which row a name found.
-    void selectTlmRow(int row);
+    // StoreCurrentValue for a telemetry row found before, by its index.
     void StoreCurrentValueAtRow(int row, std::string_view text) {
         if (row >= 0 && row < m_tlm.count()) m_tlm.entry(row).storeValue(text);
     }

@@ -27,4 +27,17 @@ public:
     virtual bool printPanel(int panel, std::string_view title) = 0;
 };
 
+// Answers every dialog with no, nothing or cancel: for runs with nobody to answer (benchmarks,
+// fuzzing).
+class SilentDialogs : public Dialogs {
+public:
+    void message(std::string_view, std::string_view) override {}
+    bool confirm(std::string_view, std::string_view) override { return false; }
+    std::string prompt(std::string_view, std::string_view, int) override { return {}; }
+    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
+        return {};
+    }
+    bool printPanel(int, std::string_view) override { return false; }
+};
+
 } // namespace orv
