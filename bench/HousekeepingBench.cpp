@@ -119,13 +119,29 @@ std::vector<std::array<std::uint8_t, 272>> makePackets(Databases& db) {
 // that every value row is decoded, shown and checked anew each time. The words that open the
 // unit gates, the error report and the command counters keep their values.
 void makeEveryRowMove(Databases& db, std::vector<std::array<std::uint8_t, 272>>& packets) {
-    static const std::set<std::string> kSteady = {
-        "InterfaceEnables", "InterfaceActive", "ISWEASTEDDig",  "ISTEUDig",
-        "ISoftwareVersion", "ITelemEnables",   "ICodePageStatus", "ICmdSeqRunning",
-        "PSSD_STATUS",      "ISampleTime",     "UTCs",          "UTCf",
-        "IErrorCode",       "IErrorCount",     "IErrorData",    "ICommandCount",
-        "ICommandLastID",   "ICommandLastSeq", "PCommandCount", "PCommandLastID",
-        "PCommandLastSeq",  "ISCStatus",       "IMagHKP"};
+    static const std::set<std::string> kSteady = {"InterfaceEnables",
+                                                  "InterfaceActive",
+                                                  "ISWEASTEDDig",
+                                                  "ISTEUDig",
+                                                  "ISoftwareVersion",
+                                                  "ITelemEnables",
+                                                  "ICodePageStatus",
+                                                  "ICmdSeqRunning",
+                                                  "PSSD_STATUS",
+                                                  "ISampleTime",
+                                                  "UTCs",
+                                                  "UTCf",
+                                                  "IErrorCode",
+                                                  "IErrorCount",
+                                                  "IErrorData",
+                                                  "ICommandCount",
+                                                  "ICommandLastID",
+                                                  "ICommandLastSeq",
+                                                  "PCommandCount",
+                                                  "PCommandLastID",
+                                                  "PCommandLastSeq",
+                                                  "ISCStatus",
+                                                  "IMagHKP"};
     for (std::size_t k = 0; k < packets.size(); ++k)
         for (const std::string& name : unitHousekeepingPoints()) {
             if (kSteady.count(name) || db.LookupTlmPoint(name) < 0) continue;

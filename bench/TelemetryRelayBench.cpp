@@ -67,17 +67,22 @@ pid_t spawn(const std::vector<std::string>& argv, int* stdinFd, int* stdoutFd) {
         close(in[1]);
         close(out[0]);
         std::vector<char*> args;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
-    if (stdinFd) *stdinFd = in[1];
-    else close(in[1]);
-    if (stdoutFd) *stdoutFd = out[0];
-    else close(out[0]);
+    if (stdinFd)
+        *stdinFd = in[1];
+    else
+        close(in[1]);
+    if (stdoutFd)
+        *stdoutFd = out[0];
+    else
+        close(out[0]);
     return pid;
 }
 
@@ -114,8 +119,8 @@ int main(int argc, char** argv) {
     fs::copy(ORVALET_MISSION_DIR, dir, fs::copy_options::recursive);
 
     int simOut = -1;
-    pid_t sim = spawn({ORVALET_MOCSIM, "--mission", dir.string(), "--port", "0", "--rate", "0", "--frames",
-                       std::to_string(frames), "--apids", apids, "--quiet"},
+    pid_t sim = spawn({ORVALET_MOCSIM, "--mission", dir.string(), "--port", "0", "--rate", "0",
+                       "--frames", std::to_string(frames), "--apids", apids, "--quiet"},
                       nullptr, &simOut);
     std::string text;
     std::smatch m;
@@ -141,18 +146,21 @@ int main(int argc, char** argv) {
     }
 
     int consoleIn = -1;
-    pid_t console = spawn({ORVALET_HEADLESS, "--workdir", dir.string(), "--tick-ms", "100"}, &consoleIn, nullptr);
+    pid_t console = spawn({ORVALET_HEADLESS, "--workdir", dir.string(), "--tick-ms", "100"},
+                          &consoleIn, nullptr);
     say(consoleIn, ":switch rec on");
     say(consoleIn, ":switch tserv on");
     std::vector<int> sockets;
-    for (int i = 0; i < clients; ++i) sockets.push_back(connectTo(relayPort));
+    for (int i = 0; i < clients; ++i)
+        sockets.push_back(connectTo(relayPort));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     say(consoleIn, ":switch tlm on");
 
     const long long expected = frames * 298LL;
     std::vector<long long> got(std::size_t(clients), 0);
     std::vector<pollfd> fds;
-    for (int i = stalled; i < clients; ++i) fds.push_back({sockets[std::size_t(i)], POLLIN, 0});
+    for (int i = stalled; i < clients; ++i)
+        fds.push_back({sockets[std::size_t(i)], POLLIN, 0});
     Clock::time_point first{}, last{};
     double cpuFirst = 0;
     bool started = false;
@@ -160,7 +168,8 @@ int main(int argc, char** argv) {
     static char data[1 << 16];
     while (Clock::now() < deadline) {
         bool done = true;
-        for (int i = stalled; i < clients; ++i) done = done && got[std::size_t(i)] >= expected;
+        for (int i = stalled; i < clients; ++i)
+            done = done && got[std::size_t(i)] >= expected;
         if (fds.empty()) {
             // No reading client: the recording says when the console is through.
             long long size = 0;
@@ -193,7 +202,8 @@ int main(int argc, char** argv) {
     double cpu = cpuSeconds(console) - cpuFirst;
     double seconds = std::chrono::duration<double>(last - first).count();
     long long least = expected;
-    for (int i = stalled; i < clients; ++i) least = std::min(least, got[std::size_t(i)]);
+    for (int i = stalled; i < clients; ++i)
+        least = std::min(least, got[std::size_t(i)]);
     say(consoleIn, ":quit");
     int status = 0;
     waitpid(console, &status, 0);
@@ -207,7 +217,8 @@ int main(int argc, char** argv) {
     std::printf("frames %ld, relay clients %d (%d never reading)\n", frames, clients, stalled);
     std::printf("every reading client got every frame: %s (least %lld of %lld bytes)\n",
                 least >= expected ? "yes" : "NO", least, expected);
-    std::printf("recorded: %lld bytes (%s)\n", recorded, recorded == expected ? "every frame" : "NOT every frame");
+    std::printf("recorded: %lld bytes (%s)\n", recorded,
+                recorded == expected ? "every frame" : "NOT every frame");
     std::printf("throughput: %.0f frames/s over %.2f s\n", double(frames) / seconds, seconds);
     std::printf("console CPU: %.2f s, %.2f us per frame\n", cpu, cpu / double(frames) * 1e6);
     return least >= expected && recorded == expected ? 0 : 1;

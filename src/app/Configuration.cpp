@@ -7,14 +7,16 @@
 namespace orv {
 
 std::string_view Configuration::value(int line) const {
-    return line >= 1 && line <= int(values.size()) ? std::string_view(values[line - 1]) : std::string_view();
+    return line >= 1 && line <= int(values.size()) ? std::string_view(values[line - 1])
+                                                   : std::string_view();
 }
 
 std::string configurationValue(std::string_view line) {
     auto eq = line.find('=');
     if (eq == std::string_view::npos) return {};
     std::size_t i = eq + 1;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
     std::size_t end = i;
     while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ';' &&
            line[end] != '\r' && line[end] != '\n')
@@ -40,10 +42,13 @@ Configuration parseConfiguration(std::string_view text) {
     for (int line = int(c.values.size()) + 1; line <= Configuration::kLineCount; ++line) {
         c.missingLines.push_back(line);
     }
-    if (c.values.size() < std::size_t(Configuration::kLineCount)) c.values.resize(Configuration::kLineCount);
+    if (c.values.size() < std::size_t(Configuration::kLineCount))
+        c.values.resize(Configuration::kLineCount);
 
     auto num = [&](int line) { return decimalValue(c.value(line)); };
-    auto text255 = [&](int line, std::size_t max) { return std::string(c.value(line).substr(0, max)); };
+    auto text255 = [&](int line, std::size_t max) {
+        return std::string(c.value(line).substr(0, max));
+    };
     c.commandHost = text255(1, 255);
     c.telemetryPort = int(num(2));
     c.commandPort = int(num(3));
@@ -66,7 +71,8 @@ Configuration parseConfiguration(std::string_view text) {
     c.smtpServer = text255(17, 51);
     c.senderAddress = text255(18, 51);
     c.recipientAddress = text255(19, 51);
-    for (int i = 0; i < 4; ++i) c.eepromBase[i] = text255(20 + i, 7);
+    for (int i = 0; i < 4; ++i)
+        c.eepromBase[i] = text255(20 + i, 7);
     c.ramBase = text255(24, 7);
     c.sequenceAreaBase = std::string(c.value(25));
     c.recordAtFirstFrame = int(num(26));

@@ -7,11 +7,10 @@ namespace orv {
 Console::Console(ConsoleEnvironment env)
     : m_env(std::move(env)), m_dialogs(m_env.dialogs, m_gate), m_ui(m_env.resources, m_callbacks),
       m_eventLog(*this), m_recording(*this), m_commandLine(*this), m_menus(*this),
-      m_quickCommands(*this), m_supervisor(*this), m_links(*this), m_frames(*this),
-      m_relay(*this), m_packets(*this), m_interpreter(*this), m_encoder(*this), m_scmHeader(*this),
-      m_scmAssembler(*this), m_arr(*this), m_verification(*this), m_decoder(*this),
-      m_limits(*this), m_housekeeping(*this, m_limits),
-      m_commandPort(m_links) {
+      m_quickCommands(*this), m_supervisor(*this), m_links(*this), m_frames(*this), m_relay(*this),
+      m_packets(*this), m_interpreter(*this), m_encoder(*this), m_scmHeader(*this),
+      m_scmAssembler(*this), m_arr(*this), m_verification(*this), m_decoder(*this), m_limits(*this),
+      m_housekeeping(*this, m_limits), m_commandPort(m_links) {
     registerCallbacks();
 }
 
@@ -21,7 +20,8 @@ void Console::registerCallbacks() {
     CallbackRegistry& r = m_callbacks;
     r.addControlCallback("Quit_a", [this](const UiEvent& e) { return Quit_a(e); });
     r.addControlCallback("Tick", [this](const UiEvent&) { return m_supervisor.Tick(); });
-    r.addControlCallback("ResetTime", [this](const UiEvent& e) { return m_supervisor.ResetTime(e); });
+    r.addControlCallback("ResetTime",
+                         [this](const UiEvent& e) { return m_supervisor.ResetTime(e); });
     r.addControlCallback("CmdLine", [this](const UiEvent& e) { return m_commandLine.CmdLine(e); });
     r.addControlCallback("recordOnOff", [this](const UiEvent& e) {
         if (e.kind != EventKind::Commit) return 0;
@@ -35,14 +35,18 @@ void Console::registerCallbacks() {
     m_links.registerCallbacks();
     m_relay.registerCallbacks();
     m_packets.registerCallbacks();
-    r.addControlCallback("MocHeader", [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
-    r.addControlCallback("Scm_buttons", [this](const UiEvent& e) { return m_scmHeader.Scm_buttons(e); });
+    r.addControlCallback("MocHeader",
+                         [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
+    r.addControlCallback("Scm_buttons",
+                         [this](const UiEvent& e) { return m_scmHeader.Scm_buttons(e); });
     r.addControlCallback("CVClear", [this](const UiEvent& e) { return m_verification.CVClear(e); });
     // Processing-unit housekeeping decodes the packet area of the validated working copy.
     m_frames.setDecoder(512, [this](const std::uint8_t* work) {
         m_housekeeping.ProcessUnitHousekeeping(work + PacketValidator::kPacketOffset);
     });
-    m_verification.QueueAlertText = [this](std::string_view text) { m_limits.QueueAlertText(text); };
+    m_verification.QueueAlertText = [this](std::string_view text) {
+        m_limits.QueueAlertText(text);
+    };
     m_verification.graceReached = [this] { return m_frames.graceReached(); };
     // Other pages may have joined the stale marking already; each keeps its own part.
     m_supervisor.markUnitDisplaysStale = [this, others = m_supervisor.markUnitDisplaysStale] {
@@ -60,9 +64,8 @@ std::optional<int> Console::start() {
     // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
     int main = panel(ui::PanelId::MAIN);
-    int period = m_env.tickPeriodMs > 0
-                     ? m_env.tickPeriodMs
-                     : int(m_ui.control(main, ui::MAIN::TICK_TIMER).number);
+    int period = m_env.tickPeriodMs > 0 ? m_env.tickPeriodMs
+                                        : int(m_ui.control(main, ui::MAIN::TICK_TIMER).number);
     m_timer = std::make_unique<TickTimer>(m_gate, [this] { Tick(); });
     if (!m_env.manualTicks && period > 0) m_timer->start(period);
     return std::nullopt;
@@ -103,7 +106,9 @@ std::string Console::path(std::string_view relative) const {
     return m_env.workDir + "/" + std::string(relative);
 }
 
-std::string Console::databaseRevisionText() const { return RevisionDateText(m_databases); }
+std::string Console::databaseRevisionText() const {
+    return RevisionDateText(m_databases);
+}
 
 void Console::pauseScriptQueue() {
     int list = panel(ui::PanelId::CMDLIST);

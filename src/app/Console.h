@@ -45,13 +45,13 @@ struct ConsoleEnvironment {
     Dialogs& dialogs;
     Clock& clock;
     const ResourceSource& resources;
-    std::string workDir = ".";  // the mission directory: cfg/, database/, log/, cmd/, scm/
-    bool manualTicks = false;   // ticks only when Tick() is called (tests, the harness)
-    int tickPeriodMs = 0;       // 0: the main window's timer period
+    std::string workDir = "."; // the mission directory: cfg/, database/, log/, cmd/, scm/
+    bool manualTicks = false;  // ticks only when Tick() is called (tests, the harness)
+    int tickPeriodMs = 0;      // 0: the main window's timer period
 };
 
 class Console {
-public:
+  public:
     static constexpr const char* kVersionLabel = "ORVALET 06-10-2014";
 
     explicit Console(ConsoleEnvironment env);
@@ -117,7 +117,9 @@ public:
     LimitChecker& limits() { return m_limits; }
     ProcessingUnitPages& housekeeping() { return m_housekeeping; }
     // The MOC command link as the commanding side writes and reads it; tests may substitute one.
-    CommandLinkPort& commandLink() { return m_commandLinkOverride ? *m_commandLinkOverride : m_commandPort; }
+    CommandLinkPort& commandLink() {
+        return m_commandLinkOverride ? *m_commandLinkOverride : m_commandPort;
+    }
     void setCommandLink(CommandLinkPort* link) { m_commandLinkOverride = link; }
     Databases& databases() { return m_databases; }
     const Databases& databases() const { return m_databases; }
@@ -129,7 +131,7 @@ public:
     std::string path(std::string_view relative) const;
     const std::string& workDir() const { return m_env.workDir; }
 
-private:
+  private:
     friend class Startup;
     void registerCallbacks();
     int Quit_a(const UiEvent& event);

@@ -8,7 +8,8 @@ namespace orv {
 
 constexpr std::array<int, 256> makeCountDecompressionTable() {
     std::array<int, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = c < 32 ? c : (16 + c % 16) << (c / 16 - 1);
+    for (int c = 0; c < 256; ++c)
+        t[c] = c < 32 ? c : (16 + c % 16) << (c / 16 - 1);
     return t;
 }
 

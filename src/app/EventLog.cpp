@@ -9,7 +9,8 @@ namespace orv {
 
 namespace {
 void appendUpper(std::string& out, std::string_view s) {
-    for (char c : s) out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    for (char c : s)
+        out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
 }
 } // namespace
 
@@ -22,7 +23,8 @@ void EventLog::formatText(std::string& out, std::string_view text, LogKind kind)
     // The quoted part of a command echo (a file name, a remark) keeps its case. Without a
     // closing quote it runs for at most 132 characters.
     auto close = text.find('"', open + 1);
-    std::size_t end = close != std::string_view::npos ? close + 1 : std::min(text.size(), open + 132);
+    std::size_t end =
+        close != std::string_view::npos ? close + 1 : std::min(text.size(), open + 132);
     appendUpper(out, text.substr(0, open));
     out.append(text.substr(open, end - open));
     appendUpper(out, text.substr(end));
@@ -49,7 +51,8 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         m_fileLine.resize(m_fileLine.size() - 2);
     }
 
-    for (auto& l : m_listeners) l(color, m_fileLine);
+    for (auto& l : m_listeners)
+        l(color, m_fileLine);
 
     if (m_listDisplay) {
         m_listLine.clear();

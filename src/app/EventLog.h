@@ -20,7 +20,7 @@ enum class LogKind {
 };
 
 class EventLog {
-public:
+  public:
     static constexpr std::size_t kListLineLimit = 5500;
 
     explicit EventLog(Console& console) : m_console(console) {}
@@ -45,7 +45,7 @@ public:
     // Text of a line as the file gets it, without CR LF (exposed for tests).
     static void formatText(std::string& out, std::string_view text, LogKind kind);
 
-private:
+  private:
     Console& m_console;
     bool m_listDisplay = true;
     bool m_fileLogging = true;

@@ -10,7 +10,7 @@
 namespace orv {
 
 class RecordingFile {
-public:
+  public:
     RecordingFile() = default;
     ~RecordingFile() { close(); }
     RecordingFile(const RecordingFile&) = delete;
@@ -27,7 +27,7 @@ public:
     bool takeFailure();
     const std::string& path() const { return m_path; }
 
-private:
+  private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     bool m_failed = false;

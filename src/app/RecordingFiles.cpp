@@ -9,10 +9,14 @@ namespace orv {
 namespace {
 const char* extensionOf(RecordingKind kind) {
     switch (kind) {
-    case RecordingKind::Telemetry: return ".tlm";
-    case RecordingKind::Arr: return ".arr";
-    case RecordingKind::Log: return ".log";
-    case RecordingKind::Scm: return ".svc";
+    case RecordingKind::Telemetry:
+        return ".tlm";
+    case RecordingKind::Arr:
+        return ".arr";
+    case RecordingKind::Log:
+        return ".log";
+    case RecordingKind::Scm:
+        return ".svc";
     }
     return "";
 }
@@ -36,14 +40,20 @@ std::string RecordingFiles::timeTag(const LocalTime& t) {
     return buf;
 }
 
-std::string RecordingFiles::pathOf(const std::string& name) const { return m_console.path(name); }
+std::string RecordingFiles::pathOf(const std::string& name) const {
+    return m_console.path(name);
+}
 
 RecordingFile& RecordingFiles::file(RecordingKind kind) {
     switch (kind) {
-    case RecordingKind::Telemetry: return m_tlm;
-    case RecordingKind::Arr: return m_arr;
-    case RecordingKind::Log: return m_log;
-    case RecordingKind::Scm: return m_svc;
+    case RecordingKind::Telemetry:
+        return m_tlm;
+    case RecordingKind::Arr:
+        return m_arr;
+    case RecordingKind::Log:
+        return m_log;
+    case RecordingKind::Scm:
+        return m_svc;
     }
     return m_log;
 }
@@ -56,14 +66,20 @@ bool RecordingFiles::open(RecordingKind kind) {
     LocalTime now = m_console.clock().now();
     m_dayOfYear = now.dayOfYear;
     std::string name = fileName(m_spacecraft, now, extensionOf(kind));
-    if (kind == RecordingKind::Log) m_logName = name;
-    else if (kind == RecordingKind::Arr) m_arrName = name;
-    else if (kind == RecordingKind::Scm) m_svcName = name;
-    else m_tlmName = name;
+    if (kind == RecordingKind::Log)
+        m_logName = name;
+    else if (kind == RecordingKind::Arr)
+        m_arrName = name;
+    else if (kind == RecordingKind::Scm)
+        m_svcName = name;
+    else
+        m_tlmName = name;
     return file(kind).open(pathOf(name));
 }
 
-void RecordingFiles::close(RecordingKind kind) { file(kind).close(); }
+void RecordingFiles::close(RecordingKind kind) {
+    file(kind).close();
+}
 
 void RecordingFiles::showRecordingFile(const std::string& text) {
     int status = m_console.panel(ui::PanelId::STATUS);
@@ -74,7 +90,8 @@ void RecordingFiles::renameForSpacecraft(RecordingFile& f, std::string& name) {
     if (name.empty()) return;
     bool wasOpen = f.isOpen();
     f.close();
-    std::string renamed = "log/" + std::string(spacecraftLetter(m_spacecraft)) + withoutLogDir(name);
+    std::string renamed =
+        "log/" + std::string(spacecraftLetter(m_spacecraft)) + withoutLogDir(name);
     // A failed rename leaves the earlier lines in the old file; the new one starts empty.
     std::rename(pathOf(name).c_str(), pathOf(renamed).c_str());
     name = renamed;

@@ -16,7 +16,7 @@ class Console;
 enum class RecordingKind { Telemetry, Arr, Log, Scm };
 
 class RecordingFiles {
-public:
+  public:
     static constexpr std::size_t kFrameSize = 298;
 
     explicit RecordingFiles(Console& console) : m_console(console) {}
@@ -67,7 +67,7 @@ public:
     // Flushes the telemetry file (once a tick: frames are buffered, lines are not).
     void flush();
 
-private:
+  private:
     RecordingFile& file(RecordingKind kind);
     void showRecordingFile(const std::string& text);
     void reportWriteFailure(RecordingFile& f);

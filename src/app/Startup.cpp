@@ -13,28 +13,50 @@ using P = ui::PanelId;
 
 // Every panel, in the order it is loaded.
 constexpr P kLoadOrder[] = {
-    P::SPLASH, P::MAIN, P::STATUS, P::CMDLIST, P::CMDPANEL, P::IF_ENABLE, P::TLM_ENABLE,
-    P::IDPU_SUMMARY, P::RAW_APID2, P::ARR_VIEW, P::DOOR, P::EMAIL, P::PTLM_ENABLE, P::RAW_APID1,
-    P::SCRIPT, P::IDPU_APIDS, P::PARTNER_APIDS, P::HK_CHART, P::CMDROW_VIEW, P::LOGLINE_VIEW,
-    P::VERIFY_ENTRY_VIEW, P::VERIFY, P::HELP, P::SCM_HEADER, P::APID_SUMMARY, P::QUICKCMD, P::BURST,
-    P::MAG, P::STEU, P::SWEA, P::STEU_STATUS, P::SWEA_STATUS, P::CODE_PAGE, P::SC_STATUS,
-    P::MESSAGE_PAGE, P::IF_ACTIVE, P::LUT, P::APID_GROUP_1, P::APID_GROUP_2, P::APID_GROUP_3,
-    P::APID_GROUP_4, P::APID_GROUP_5, P::APID_GROUP_6, P::APID_GROUP_7, P::APID_GROUP_8,
-    P::APID_GROUP_9, P::APID_GROUP_10, P::APID_GROUP_11, P::APID_GROUP_12, P::APID_GROUP_13,
-    P::APID_GROUP_14, P::TABLE_PAGE_34, P::TABLE_PAGE_35, P::TABLE_PAGE_36, P::TABLE_PAGE_37,
-    P::TABLE_PAGE_38, P::TABLE_PAGE_39, P::TABLE_PAGE_40, P::TABLE_PAGE_41, P::TABLE_PAGE_42,
-    P::TABLE_PAGE_43, P::SEP_PAGE_11, P::SEP_PAGE_12, P::SEP_PAGE_13, P::SEP_PAGE_14, P::SEP_PAGE_15,
-    P::SEP_PAGE_16, P::SEP_PAGE_17, P::SEP_PAGE_18, P::SEP_PAGE_19, P::SEP_PAGE_20, P::SEP_PAGE_1,
-    P::SEP_PAGE_2, P::SEP_PAGE_3, P::SEP_PAGE_4, P::RELAY_CLIENTS, P::CLIENT_NOTICE, P::SCHEDULE,
-    P::TABLE_PAGE_4, P::TABLE_PAGE_5, P::TEMPERATURES, P::TEMP_CHART_1, P::TEMP_CHART_2,
-    P::TEMP_CHART_3, P::TABLE_PAGE_6, P::TABLE_PAGE_7, P::TABLE_PAGE_8, P::EVENT_PAGE, P::SEQ_PAGE_1,
-    P::SEQ_PAGE_2, P::SEQ_PAGE_3, P::SEQ_PAGE_4, P::SEQ_PAGE_5, P::SEQ_PAGE_6, P::SEQ_PAGE_7,
-    P::SEQ_PAGE_8, P::SEQ_PAGE_9, P::SEQ_PAGE_10, P::SEQ_PAGE_11, P::SEQ_PAGE_12, P::SEQ_PAGE_13,
-    P::SEQ_PAGE_14, P::SEQ_PAGE_15, P::SEQ_PAGE_16, P::SEQ_PAGE_17, P::SEQ_PAGE_18, P::SEQ_PAGE_19,
-    P::SEQ_PAGE_20, P::SEQ_PAGE_21, P::SEQ_PAGE_22, P::SEQ_PAGE_23, P::SEQ_PAGE_24, P::SEQ_PAGE_25,
-    P::SEQ_PAGE_26, P::SEQ_PAGE_27, P::SEQ_PAGE_28, P::SEQ_PAGE_29, P::SEQ_PAGE_30, P::SEQ_PAGE_31,
-    P::SEQ_PAGE_32, P::PARTNER_HK, P::PDHK_1, P::PDHK_2, P::PDHK_3, P::PDHK_4, P::PDHK_5,
-    P::SPACECRAFT_1, P::SPACECRAFT_2, P::SPACECRAFT_3, P::CLOSING, P::RELAY_SERVERS, P::SEQ_MASK,
+    P::SPLASH,        P::MAIN,          P::STATUS,
+    P::CMDLIST,       P::CMDPANEL,      P::IF_ENABLE,
+    P::TLM_ENABLE,    P::IDPU_SUMMARY,  P::RAW_APID2,
+    P::ARR_VIEW,      P::DOOR,          P::EMAIL,
+    P::PTLM_ENABLE,   P::RAW_APID1,     P::SCRIPT,
+    P::IDPU_APIDS,    P::PARTNER_APIDS, P::HK_CHART,
+    P::CMDROW_VIEW,   P::LOGLINE_VIEW,  P::VERIFY_ENTRY_VIEW,
+    P::VERIFY,        P::HELP,          P::SCM_HEADER,
+    P::APID_SUMMARY,  P::QUICKCMD,      P::BURST,
+    P::MAG,           P::STEU,          P::SWEA,
+    P::STEU_STATUS,   P::SWEA_STATUS,   P::CODE_PAGE,
+    P::SC_STATUS,     P::MESSAGE_PAGE,  P::IF_ACTIVE,
+    P::LUT,           P::APID_GROUP_1,  P::APID_GROUP_2,
+    P::APID_GROUP_3,  P::APID_GROUP_4,  P::APID_GROUP_5,
+    P::APID_GROUP_6,  P::APID_GROUP_7,  P::APID_GROUP_8,
+    P::APID_GROUP_9,  P::APID_GROUP_10, P::APID_GROUP_11,
+    P::APID_GROUP_12, P::APID_GROUP_13, P::APID_GROUP_14,
+    P::TABLE_PAGE_34, P::TABLE_PAGE_35, P::TABLE_PAGE_36,
+    P::TABLE_PAGE_37, P::TABLE_PAGE_38, P::TABLE_PAGE_39,
+    P::TABLE_PAGE_40, P::TABLE_PAGE_41, P::TABLE_PAGE_42,
+    P::TABLE_PAGE_43, P::SEP_PAGE_11,   P::SEP_PAGE_12,
+    P::SEP_PAGE_13,   P::SEP_PAGE_14,   P::SEP_PAGE_15,
+    P::SEP_PAGE_16,   P::SEP_PAGE_17,   P::SEP_PAGE_18,
+    P::SEP_PAGE_19,   P::SEP_PAGE_20,   P::SEP_PAGE_1,
+    P::SEP_PAGE_2,    P::SEP_PAGE_3,    P::SEP_PAGE_4,
+    P::RELAY_CLIENTS, P::CLIENT_NOTICE, P::SCHEDULE,
+    P::TABLE_PAGE_4,  P::TABLE_PAGE_5,  P::TEMPERATURES,
+    P::TEMP_CHART_1,  P::TEMP_CHART_2,  P::TEMP_CHART_3,
+    P::TABLE_PAGE_6,  P::TABLE_PAGE_7,  P::TABLE_PAGE_8,
+    P::EVENT_PAGE,    P::SEQ_PAGE_1,    P::SEQ_PAGE_2,
+    P::SEQ_PAGE_3,    P::SEQ_PAGE_4,    P::SEQ_PAGE_5,
+    P::SEQ_PAGE_6,    P::SEQ_PAGE_7,    P::SEQ_PAGE_8,
+    P::SEQ_PAGE_9,    P::SEQ_PAGE_10,   P::SEQ_PAGE_11,
+    P::SEQ_PAGE_12,   P::SEQ_PAGE_13,   P::SEQ_PAGE_14,
+    P::SEQ_PAGE_15,   P::SEQ_PAGE_16,   P::SEQ_PAGE_17,
+    P::SEQ_PAGE_18,   P::SEQ_PAGE_19,   P::SEQ_PAGE_20,
+    P::SEQ_PAGE_21,   P::SEQ_PAGE_22,   P::SEQ_PAGE_23,
+    P::SEQ_PAGE_24,   P::SEQ_PAGE_25,   P::SEQ_PAGE_26,
+    P::SEQ_PAGE_27,   P::SEQ_PAGE_28,   P::SEQ_PAGE_29,
+    P::SEQ_PAGE_30,   P::SEQ_PAGE_31,   P::SEQ_PAGE_32,
+    P::PARTNER_HK,    P::PDHK_1,        P::PDHK_2,
+    P::PDHK_3,        P::PDHK_4,        P::PDHK_5,
+    P::SPACECRAFT_1,  P::SPACECRAFT_2,  P::SPACECRAFT_3,
+    P::CLOSING,       P::RELAY_SERVERS, P::SEQ_MASK,
 };
 static_assert(std::size(kLoadOrder) == 132);
 
@@ -42,9 +64,9 @@ static_assert(std::size(kLoadOrder) == 132);
 constexpr int kLampAfterLoad[] = {11, 30, 57, 76, 88, 120};
 
 constexpr int kLampControls[13] = {
-    ui::SPLASH::LAMP_1, ui::SPLASH::LAMP_2,  ui::SPLASH::LAMP_3,  ui::SPLASH::LAMP_4,
-    ui::SPLASH::LAMP_5, ui::SPLASH::LAMP_6,  ui::SPLASH::LAMP_7,  ui::SPLASH::LAMP_8,
-    ui::SPLASH::LAMP_9, ui::SPLASH::LAMP_10, ui::SPLASH::LAMP_11, ui::SPLASH::LAMP_12,
+    ui::SPLASH::LAMP_1,  ui::SPLASH::LAMP_2,  ui::SPLASH::LAMP_3,  ui::SPLASH::LAMP_4,
+    ui::SPLASH::LAMP_5,  ui::SPLASH::LAMP_6,  ui::SPLASH::LAMP_7,  ui::SPLASH::LAMP_8,
+    ui::SPLASH::LAMP_9,  ui::SPLASH::LAMP_10, ui::SPLASH::LAMP_11, ui::SPLASH::LAMP_12,
     ui::SPLASH::LAMP_13,
 };
 
@@ -63,7 +85,8 @@ bool Startup::loadPanels() {
     for (P id : kLoadOrder) {
         const ui::PanelResource& res = ui::kPanelResources[static_cast<int>(id)];
         bool topLevel = id == P::SPLASH || id == P::MAIN || id == P::RELAY_SERVERS;
-        int handle = ui.LoadPanel(topLevel ? 0 : m_console.panel(P::MAIN), res.file, res.resourceId);
+        int handle =
+            ui.LoadPanel(topLevel ? 0 : m_console.panel(P::MAIN), res.file, res.resourceId);
         if (handle < 0) return false;
         m_console.m_handles[static_cast<int>(id)] = handle;
         ++load;
@@ -136,8 +159,9 @@ void Startup::openRecordingFiles() {
                            colors::Red);
     const Configuration& c = m_console.config();
     if (!c.missingLines.empty()) {
-        std::string text = "cfg/orvalet.cfg has only " + std::to_string(c.missingLines.front() - 1) +
-                           " lines: lines " + std::to_string(c.missingLines.front()) + " to " +
+        std::string text = "cfg/orvalet.cfg has only " +
+                           std::to_string(c.missingLines.front() - 1) + " lines: lines " +
+                           std::to_string(c.missingLines.front()) + " to " +
                            std::to_string(c.missingLines.back()) + " are empty";
         m_console.LogEvent(text, colors::Yellow);
     }
@@ -151,7 +175,8 @@ void Startup::showConsole() {
     UserInterface& ui = m_console.ui();
     ui.DiscardPanel(m_console.panel(P::SPLASH));
     m_console.m_handles[static_cast<int>(P::SPLASH)] = 0;
-    for (P id : {P::MAIN, P::STATUS, P::CMDLIST, P::CMDPANEL}) ui.DisplayPanel(m_console.panel(id));
+    for (P id : {P::MAIN, P::STATUS, P::CMDLIST, P::CMDPANEL})
+        ui.DisplayPanel(m_console.panel(id));
     m_console.makeCommandLineActive();
 }
 

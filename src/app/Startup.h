@@ -9,12 +9,12 @@ namespace orv {
 class Console;
 
 class Startup {
-public:
+  public:
     explicit Startup(Console& console) : m_console(console) {}
     // nullopt: running; otherwise the program ends with that status.
     std::optional<int> run();
 
-private:
+  private:
     bool loadPanels();
     void lightNextLamp();
     bool readConfiguration();

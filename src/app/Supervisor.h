@@ -10,7 +10,7 @@ class Console;
 struct UiEvent;
 
 class Supervisor {
-public:
+  public:
     static constexpr int kTelemetrySilenceLimit = 900;
     static constexpr int kWatchdogParked = 901;
     static constexpr int kReconnectWait = 60;
@@ -40,11 +40,12 @@ public:
     std::function<void()> markUnitDisplaysStale;
     std::function<void()> markSpacecraftDisplaysStale;
 
-private:
+  private:
     void showClock();
     void reconnectTelemetry(bool switchOn);
     void watchTelemetry(bool switchOn);
-    void watchSilence(int& counter, bool switchOn, const char* text, const std::function<void()>& stale);
+    void watchSilence(int& counter, bool switchOn, const char* text,
+                      const std::function<void()>& stale);
     void reconnected();
 
     Console& m_console;

@@ -1,7 +1,7 @@
 #include "cmd/CommandEncoder.h"
 
-#include "rt/HexDigit.h"
 #include "app/Console.h"
+#include "rt/HexDigit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,7 +42,6 @@ std::string_view leadingWord(std::string_view line) {
     std::size_t e = line.find_first_of(" \t", b);
     return line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
 }
-
 
 } // namespace
 

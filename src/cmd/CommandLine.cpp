@@ -25,17 +25,27 @@ void CommandLine::setField(std::string_view text) {
 }
 
 std::string CommandLine::field() const {
-    return m_console.ui().GetCtrlString(m_console.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE);
+    return m_console.ui().GetCtrlString(m_console.panel(ui::PanelId::CMDPANEL),
+                                        ui::CMDPANEL::CMD_LINE);
 }
 
 int CommandLine::CmdLine(const UiEvent& event) {
     if (event.kind != EventKind::KeyPress) return 0;
     switch (event.data1) {
-    case keys::Enter: enter(); break;
-    case keys::Escape: setField(""); break;
-    case keys::Up: recall(); break;
-    case keys::F12: clearHistory(); break;
-    default: break;
+    case keys::Enter:
+        enter();
+        break;
+    case keys::Escape:
+        setField("");
+        break;
+    case keys::Up:
+        recall();
+        break;
+    case keys::F12:
+        clearHistory();
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -58,8 +68,10 @@ void CommandLine::enter() {
 
     std::string squeezed = squeeze(raw);
     if (isCommandLine(squeezed)) {
-        if (std::count(squeezed.begin(), squeezed.end(), '"') % 2 != 0) ReportNotSent(raw);
-        else EncodeCommandLine(raw);
+        if (std::count(squeezed.begin(), squeezed.end(), '"') % 2 != 0)
+            ReportNotSent(raw);
+        else
+            EncodeCommandLine(raw);
     } else if (squeezed.starts_with("rem")) {
         m_console.LogEvent(raw, colors::Green);
         setField("");
@@ -79,17 +91,21 @@ void CommandLine::enter() {
 
 void CommandLine::recall() {
     setField(m_history[m_recallIndex]);
-    if (--m_recallIndex < 0) m_recallIndex = m_historyFull ? kHistorySlots - 1 : std::max(0, m_writeIndex - 1);
+    if (--m_recallIndex < 0)
+        m_recallIndex = m_historyFull ? kHistorySlots - 1 : std::max(0, m_writeIndex - 1);
 }
 
 void CommandLine::clearHistory() {
-    for (auto& slot : m_history) slot.clear();
+    for (auto& slot : m_history)
+        slot.clear();
     m_writeIndex = 0;
     m_recallIndex = 0;
     m_historyFull = false;
 }
 
-void CommandLine::EncodeCommandLine(const std::string& raw) { m_console.encoder().EncodeCommandLine(raw); }
+void CommandLine::EncodeCommandLine(const std::string& raw) {
+    m_console.encoder().EncodeCommandLine(raw);
+}
 
 bool CommandLine::InterpretLine(const std::string& squeezed, const std::string& raw) {
     return m_console.interpreter().InterpretLine(squeezed, raw);

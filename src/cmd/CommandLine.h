@@ -14,7 +14,7 @@ namespace orv {
 class Console;
 
 class CommandLine {
-public:
+  public:
     static constexpr int kHistorySlots = 10;
 
     explicit CommandLine(Console& console) : m_console(console) {}
@@ -36,7 +36,7 @@ public:
 
     const std::string& historySlot(int i) const { return m_history[i]; }
 
-private:
+  private:
     void enter();
     void recall();
     void clearHistory();

@@ -28,8 +28,8 @@ inline double readDecimal(const char* text) {
     }
     // 15 digits stay below 2^53; powers of ten up to 10^22 are exact.
     if (*c != '\0' || count == 0 || count > 15) return std::atof(text);
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double value = double(digits) / kPowers[fraction];
     return negative ? -value : value;
 }

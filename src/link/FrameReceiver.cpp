@@ -13,12 +13,12 @@ namespace orv {
 namespace {
 
 class TcpByteSource : public ByteSource {
-public:
+  public:
     explicit TcpByteSource(TcpClient& c) : m_c(c) {}
     int read(char* buffer, int maxBytes) override { return m_c.read(buffer, maxBytes); }
     std::int64_t available() const override { return m_c.bytesAvailable(); }
 
-private:
+  private:
     TcpClient& m_c;
 };
 
@@ -27,7 +27,8 @@ constexpr int kDispatchApids[11] = {512, 513, 514, 576, 577, 787, 11, 12, 13, 28
 } // namespace
 
 FrameReceiver::FrameReceiver(Console& console) : m_console(console) {
-    for (std::size_t i = 0; i < m_dispatch.size(); ++i) m_dispatch[i].apid = kDispatchApids[i];
+    for (std::size_t i = 0; i < m_dispatch.size(); ++i)
+        m_dispatch[i].apid = kDispatchApids[i];
 }
 
 FrameReceiver::~FrameReceiver() = default;
@@ -43,16 +44,24 @@ bool FrameReceiver::setDecoder(int apid, Decoder decoder) {
 
 const char* FrameReceiver::spacecraftSuffix(int apid) {
     switch (apid) {
-    case 11: return "_00B";
-    case 12: return "_00C";
-    case 13: return "_00D";
-    case 28: return "_01C";
-    case 30: return "_01E";
-    default: return "";
+    case 11:
+        return "_00B";
+    case 12:
+        return "_00C";
+    case 13:
+        return "_00D";
+    case 28:
+        return "_01C";
+    case 30:
+        return "_01E";
+    default:
+        return "";
     }
 }
 
-bool FrameReceiver::graceReached() const { return m_grace >= m_console.config().graceCount; }
+bool FrameReceiver::graceReached() const {
+    return m_grace >= m_console.config().graceCount;
+}
 
 int FrameReceiver::dataReady(TcpClient& link) {
     TcpByteSource source(link);
@@ -147,7 +156,9 @@ void FrameReceiver::processFrame() {
     int status = c.panel(ui::PanelId::STATUS);
     ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, double(kFrameSize));
 
-    Spacecraft s = frame[6] == 0xEA ? Spacecraft::A : frame[6] == 0xEB ? Spacecraft::B : Spacecraft::None;
+    Spacecraft s = frame[6] == 0xEA   ? Spacecraft::A
+                   : frame[6] == 0xEB ? Spacecraft::B
+                                      : Spacecraft::None;
     RecordingFiles& files = c.recording();
     if (s != Spacecraft::None && s != files.spacecraft()) files.switchSpacecraft(s);
     files.frameReceived();

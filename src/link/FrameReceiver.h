@@ -18,14 +18,14 @@ class TcpClient;
 
 // Where the bytes of the telemetry link come from: the socket, or a test's buffer.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual int read(char* buffer, int maxBytes) = 0; // count, or a negative error
     virtual std::int64_t available() const = 0;
 };
 
 class FrameReceiver {
-public:
+  public:
     static constexpr int kFrameSize = 298;
     static constexpr int kBufferSize = 2048;
     static constexpr int kReadTimeoutMs = 2000;
@@ -57,7 +57,7 @@ public:
     int assembled() const { return m_assembled; }
     std::uint64_t framesProcessed() const { return m_frames; }
 
-private:
+  private:
     int readOnce(ByteSource& source);
     bool resync(int& n);
     void processFrame();

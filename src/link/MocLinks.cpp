@@ -69,8 +69,10 @@ bool MocLinks::connect(Link link) {
     unsigned generation = ++m_generation[link];
     auto callback = [this, link, generation](TcpEvent e, int err) {
         if (generation != m_generation[link]) return;
-        if (link == Telemetry) telemetryEvent(e, err);
-        else commandEvent(e, err);
+        if (link == Telemetry)
+            telemetryEvent(e, err);
+        else
+            commandEvent(e, err);
     };
     std::unique_ptr<TcpClient> client =
         link == Telemetry
@@ -101,18 +103,19 @@ std::string MocLinks::askHost(const std::string& remembered, bool& exit) {
 }
 
 int MocLinks::askPort(const char* title, const char* what, int remembered) {
-    std::string answer = m_console.dialogs().PromptPopup(
-        title,
-        std::string("Type the port number for ") + what + ".\n(Click OK for " +
-            std::to_string(remembered) + ")",
-        31);
+    std::string answer =
+        m_console.dialogs().PromptPopup(title,
+                                        std::string("Type the port number for ") + what +
+                                            ".\n(Click OK for " + std::to_string(remembered) + ")",
+                                        31);
     return answer.empty() ? remembered : int(decimalValue(answer));
 }
 
 void MocLinks::RequestConnect(int link) {
     init();
     releaseClosedLinks();
-    int rememberedTelemetryPort = m_telemetryPort != 0 ? m_telemetryPort : m_telemetryPortConfigured;
+    int rememberedTelemetryPort =
+        m_telemetryPort != 0 ? m_telemetryPort : m_telemetryPortConfigured;
     int rememberedCommandPort = m_commandPort != 0 ? m_commandPort : m_commandPortConfigured;
     std::string rememberedTelemetryHost = m_telemetryHost;
     std::string rememberedCommandHost = m_commandHost;
@@ -168,7 +171,8 @@ bool MocLinks::askAndConnect(Link link, const std::string& rememberedHost, int r
                   : askPort("Command Port Number?", "commands", rememberedPort);
     if (connect(link)) return true;
     setStatus(telemetry ? ui::STATUS::TLM_SWITCH : ui::STATUS::CMD_SWITCH, false);
-    m_console.LogEvent(telemetry ? "Telemetry port connection failed!" : "Command port connection failed!",
+    m_console.LogEvent(telemetry ? "Telemetry port connection failed!"
+                                 : "Command port connection failed!",
                        colors::Yellow);
     return false;
 }
@@ -189,8 +193,12 @@ void MocLinks::reconnectCommandLink() {
     setStatus(ui::STATUS::CMD_SWITCH, true);
 }
 
-void MocLinks::disconnectTelemetry() { retire(m_telemetry); }
-void MocLinks::disconnectCommand() { retire(m_command); }
+void MocLinks::disconnectTelemetry() {
+    retire(m_telemetry);
+}
+void MocLinks::disconnectCommand() {
+    retire(m_command);
+}
 
 int MocLinks::TCP_SWITCH(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;

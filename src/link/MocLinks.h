@@ -17,7 +17,7 @@ namespace orv {
 class Console;
 
 class MocLinks {
-public:
+  public:
     enum Link { Telemetry = 0, Command = 1 };
     static constexpr int kConnectTimeoutMs = 5000;
     static constexpr std::size_t kMocsetCommandMax = 259;
@@ -61,7 +61,7 @@ public:
     // Old connections are deleted here, never inside their own socket's signal.
     void releaseClosedLinks() { m_closed.clear(); }
 
-private:
+  private:
     void init();
     bool connect(Link link);
     void telemetryEvent(TcpEvent event, int error);

@@ -12,25 +12,34 @@ constexpr int kListenAddressLine = 29;
 constexpr int kSilencedPeersLine = 30;
 
 std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     return s;
 }
 } // namespace
 
-TelemetryRelayServer::TelemetryRelayServer(Console& console) : m_console(console) { m_slots.fill(-1); }
+TelemetryRelayServer::TelemetryRelayServer(Console& console) : m_console(console) {
+    m_slots.fill(-1);
+}
 
 TelemetryRelayServer::~TelemetryRelayServer() = default;
 
 void TelemetryRelayServer::registerCallbacks() {
     CallbackRegistry& r = m_console.callbacks();
     r.addControlCallback("TCP_SERV", [this](const UiEvent& e) { return TCP_SERV(e); });
-    r.addControlCallback("Display_TServers", [this](const UiEvent& e) { return Display_TServers(e); });
-    r.addControlCallback("DisconnectTServer", [this](const UiEvent& e) { return DisconnectTServer(e); });
+    r.addControlCallback("Display_TServers",
+                         [this](const UiEvent& e) { return Display_TServers(e); });
+    r.addControlCallback("DisconnectTServer",
+                         [this](const UiEvent& e) { return DisconnectTServer(e); });
     r.addControlCallback("DisconnectAll", [this](const UiEvent& e) { return DisconnectAll(e); });
 }
 
-bool TelemetryRelayServer::listening() const { return m_server && m_server->isListening(); }
-int TelemetryRelayServer::port() const { return listening() ? m_server->port() : 0; }
+bool TelemetryRelayServer::listening() const {
+    return m_server && m_server->isListening();
+}
+int TelemetryRelayServer::port() const {
+    return listening() ? m_server->port() : 0;
+}
 
 int TelemetryRelayServer::clientCount() const {
     return int(std::count_if(m_slots.begin(), m_slots.end(), [](int h) { return h >= 0; }));
@@ -43,7 +52,8 @@ void TelemetryRelayServer::findRows() {
     UserInterface& ui = m_console.ui();
     for (int i = 0; i < kSlots; ++i) {
         std::string base = "TCLIENT_" + std::to_string(i + 1);
-        m_rows[std::size_t(i)] = {ui.findControl(panel, base + "_LAMP"), ui.findControl(panel, base),
+        m_rows[std::size_t(i)] = {ui.findControl(panel, base + "_LAMP"),
+                                  ui.findControl(panel, base),
                                   ui.findControl(panel, base + "_DISC")};
     }
     m_rowsFound = true;
@@ -87,7 +97,8 @@ void TelemetryRelayServer::setServerLamp(bool on) {
 
 void TelemetryRelayServer::showClientCount() {
     int panel = m_console.panel(ui::PanelId::RELAY_SERVERS);
-    if (panel > 0) m_console.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_CLIENTS, double(clientCount()));
+    if (panel > 0)
+        m_console.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_CLIENTS, double(clientCount()));
 }
 
 void TelemetryRelayServer::freeSlot(int slot, bool disconnect) {
@@ -124,7 +135,8 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
         if (!m_server)
             m_server = std::make_unique<TcpServer>(
                 m_console.gate(), [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
-        for (int i = 0; i < kSlots; ++i) freeSlot(i, true);
+        for (int i = 0; i < kSlots; ++i)
+            freeSlot(i, true);
         if (port < 0 || port > 65535 || m_server->listen(listenAddress(), port) != NoError) {
             m_console.LogEvent("RegisterTCPServer failed!", colors::Red);
         } else {
@@ -134,7 +146,8 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
     } else {
         if (m_server) m_server->close();
         setServerLamp(false);
-        for (int i = 0; i < kSlots; ++i) freeSlot(i, false);
+        for (int i = 0; i < kSlots; ++i)
+            freeSlot(i, false);
     }
     m_console.makeCommandLineActive();
     return 0;
@@ -142,9 +155,15 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
 
 void TelemetryRelayServer::serverEvent(int client, TcpEvent event, int error) {
     switch (event) {
-    case TcpEvent::Connected: clientConnected(client); break;
-    case TcpEvent::Disconnected: clientDisconnected(client); break;
-    case TcpEvent::DataReady: clientData(client); break;
+    case TcpEvent::Connected:
+        clientConnected(client);
+        break;
+    case TcpEvent::Disconnected:
+        clientDisconnected(client);
+        break;
+    case TcpEvent::DataReady:
+        clientData(client);
+        break;
     }
 }
 
@@ -177,7 +196,8 @@ void TelemetryRelayServer::clientDisconnected(int client) {
     int slot = int(it - m_slots.begin());
     std::string name = m_names[std::size_t(slot)];
     freeSlot(slot, false);
-    if (!silenced(name)) m_console.LogEvent(name + " DISCONNECTED FROM TELEMETRY SERVER", colors::Green);
+    if (!silenced(name))
+        m_console.LogEvent(name + " DISCONNECTED FROM TELEMETRY SERVER", colors::Green);
     if (clientCount() == 0) setServerLamp(false);
 }
 
@@ -205,7 +225,8 @@ void TelemetryRelayServer::relayFrame(const std::uint8_t* frame, int length) {
     for (int slot = 0; slot < kSlots; ++slot) {
         int handle = m_slots[std::size_t(slot)];
         if (handle < 0) continue;
-        int r = m_server->write(handle, reinterpret_cast<const char*>(frame), length, kWriteTimeoutMs);
+        int r =
+            m_server->write(handle, reinterpret_cast<const char*>(frame), length, kWriteTimeoutMs);
         if (r >= 0 || r < -18) continue;
         // The client's own row is cleared: two clients of one host have rows with one name.
         std::string name = m_names[std::size_t(slot)];
@@ -219,8 +240,10 @@ int TelemetryRelayServer::Display_TServers(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     int panel = m_console.panel(ui::PanelId::RELAY_CLIENTS);
     UserInterface& ui = m_console.ui();
-    if (ui.panel(panel).visible) ui.HidePanel(panel);
-    else ui.DisplayPanel(panel);
+    if (ui.panel(panel).visible)
+        ui.HidePanel(panel);
+    else
+        ui.DisplayPanel(panel);
     m_console.makeCommandLineActive();
     return 0;
 }

@@ -18,7 +18,7 @@ class Console;
 class TcpServer;
 
 class TelemetryRelayServer {
-public:
+  public:
     static constexpr int kSlots = 20;
     static constexpr int kWriteTimeoutMs = 5000;
     static constexpr int kReadMax = 499;
@@ -41,7 +41,7 @@ public:
     int clientCount() const;
     int slotHandle(int slot) const { return m_slots[std::size_t(slot)]; }
 
-private:
+  private:
     struct Row {
         int lamp = -1, name = -1, disconnect = -1;
     };

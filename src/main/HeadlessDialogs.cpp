@@ -5,11 +5,16 @@ namespace orv {
 std::string HeadlessDialogs::quoted(std::string_view text) {
     std::string s = "\"";
     for (char c : text) {
-        if (c == '\n') s += "\\n";
-        else if (c == '"') s += "\\\"";
-        else if (c == '\\') s += "\\\\";
-        else if (c == '\033') s += "\\e";
-        else s.push_back(c);
+        if (c == '\n')
+            s += "\\n";
+        else if (c == '"')
+            s += "\\\"";
+        else if (c == '\\')
+            s += "\\\\";
+        else if (c == '\033')
+            s += "\\e";
+        else
+            s.push_back(c);
     }
     return s + "\"";
 }
@@ -23,8 +28,8 @@ bool HeadlessDialogs::next(std::string& answer) {
 
 void HeadlessDialogs::print(const char* kind, std::string_view title, std::string_view text,
                             const std::string& answer) {
-    std::fprintf(m_out, "DIALOG %s %s %s -> %s\n", kind, quoted(title).c_str(), quoted(text).c_str(),
-                 answer.c_str());
+    std::fprintf(m_out, "DIALOG %s %s %s -> %s\n", kind, quoted(title).c_str(),
+                 quoted(text).c_str(), answer.c_str());
     std::fflush(m_out);
 }
 

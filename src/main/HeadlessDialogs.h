@@ -11,7 +11,7 @@
 namespace orv {
 
 class HeadlessDialogs : public Dialogs {
-public:
+  public:
     explicit HeadlessDialogs(std::FILE* out) : m_out(out) {}
 
     void queueAnswer(std::string answer) { m_answers.push_back(std::move(answer)); }
@@ -26,7 +26,7 @@ public:
     // "text" with quotes, backslashes and line breaks escaped.
     static std::string quoted(std::string_view text);
 
-private:
+  private:
     bool next(std::string& answer);
     void print(const char* kind, std::string_view title, std::string_view text,
                const std::string& answer);

@@ -62,7 +62,8 @@ void HeadlessHarness::pump() {
         });
         return;
     }
-    if (!execute(line)) std::fprintf(stderr, "orvalet-headless: not understood: %s\n", line.c_str());
+    if (!execute(line))
+        std::fprintf(stderr, "orvalet-headless: not understood: %s\n", line.c_str());
     std::fflush(m_out);
     // Let sockets and timers run between two actions, as they would between two keystrokes.
     schedule(0);
@@ -82,7 +83,8 @@ bool HeadlessHarness::execute(const std::string& line) {
         return true;
     }
     if (verb == ":key") return in >> a && key(a);
-    if (verb == ":switch") return in >> a >> b && (b == "on" || b == "off") && setSwitch(a, b == "on");
+    if (verb == ":switch")
+        return in >> a >> b && (b == "on" || b == "off") && setSwitch(a, b == "on");
     if (verb == ":click") return in >> a >> b && click(a, b);
     if (verb == ":rclick") {
         int y = 0, x = 0;
@@ -223,10 +225,12 @@ bool HeadlessHarness::show(const std::string& panelName, const std::string& cont
     }
     const Panel& p = ui.panel(panel);
     static const char* states[] = {"normal", "minimized", "maximized"};
-    std::fprintf(m_out, "SHOW %s - %s visible=%d top=%d left=%d width=%d height=%d state=%s bg=%s\n",
+    std::fprintf(m_out,
+                 "SHOW %s - %s visible=%d top=%d left=%d width=%d height=%d state=%s bg=%s\n",
                  p.name.c_str(), HeadlessDialogs::quoted(p.title).c_str(), p.visible ? 1 : 0, p.top,
                  p.left, p.width, p.height, states[int(p.state)], rgbHex(p.backColor).c_str());
-    for (std::size_t c = 0; c < p.controls.size(); ++c) showControl(panel, int(c));
+    for (std::size_t c = 0; c < p.controls.size(); ++c)
+        showControl(panel, int(c));
     return true;
 }
 
@@ -237,10 +241,18 @@ void HeadlessHarness::showControl(int panel, int control) {
     switch (c.kind) {
     case ControlKind::String:
     case ControlKind::TextMessage:
-    case ControlKind::Button: value = HeadlessDialogs::quoted(c.text); break;
-    case ControlKind::List: value = "items=" + std::to_string(c.items.size()); break;
-    case ControlKind::TextBox: value = "lines=" + std::to_string(c.lines.size()); break;
-    default: value = valueText(c.number); break;
+    case ControlKind::Button:
+        value = HeadlessDialogs::quoted(c.text);
+        break;
+    case ControlKind::List:
+        value = "items=" + std::to_string(c.items.size());
+        break;
+    case ControlKind::TextBox:
+        value = "lines=" + std::to_string(c.lines.size());
+        break;
+    default:
+        value = valueText(c.number);
+        break;
     }
     std::fprintf(m_out, "SHOW %s %s %s fg=%s bg=%s bold=%d visible=%d dimmed=%d\n", p.name.c_str(),
                  c.name.c_str(), value.c_str(), rgbHex(c.textColor).c_str(),
@@ -252,9 +264,11 @@ void HeadlessHarness::showControl(int panel, int control) {
                      rgbHex(ct.hasColor ? ct.color : c.textColor).c_str());
     };
     if (c.kind == ControlKind::List)
-        for (std::size_t i = 0; i < c.items.size(); ++i) line(i, c.items[i].label);
+        for (std::size_t i = 0; i < c.items.size(); ++i)
+            line(i, c.items[i].label);
     if (c.kind == ControlKind::TextBox)
-        for (std::size_t i = 0; i < c.lines.size(); ++i) line(i, c.lines[i]);
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            line(i, c.lines[i]);
 }
 
 void HeadlessHarness::quit() {

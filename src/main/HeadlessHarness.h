@@ -13,7 +13,7 @@ class Console;
 class HeadlessDialogs;
 
 class HeadlessHarness {
-public:
+  public:
     HeadlessHarness(Console& console, HeadlessDialogs& dialogs, std::FILE* out);
 
     // Queues a line of the operator script; lines run in order, between event-loop turns.
@@ -27,7 +27,7 @@ public:
     // Verbs a front end adds (":screenshot FILE"); given the verb and the rest of the line.
     std::function<bool(const std::string& verb, const std::string& rest)> extraVerb;
 
-private:
+  private:
     void pump();
     void schedule(int delayMs);
     bool show(const std::string& panelName, const std::string& controlName);

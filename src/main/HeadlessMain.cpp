@@ -17,7 +17,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: orvalet-headless [--workdir DIR] [--manual-ticks | --tick-ms N]\n");
+    std::fprintf(stderr,
+                 "usage: orvalet-headless [--workdir DIR] [--manual-ticks | --tick-ms N]\n");
     return 2;
 }
 
@@ -28,10 +29,14 @@ int main(int argc, char** argv) {
     bool manualTicks = false;
     int tickMs = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc) workDir = argv[++i];
-        else if (!std::strcmp(argv[i], "--manual-ticks")) manualTicks = true;
-        else if (!std::strcmp(argv[i], "--tick-ms") && i + 1 < argc) tickMs = std::atoi(argv[++i]);
-        else return usage();
+        if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
+            workDir = argv[++i];
+        else if (!std::strcmp(argv[i], "--manual-ticks"))
+            manualTicks = true;
+        else if (!std::strcmp(argv[i], "--tick-ms") && i + 1 < argc)
+            tickMs = std::atoi(argv[++i]);
+        else
+            return usage();
     }
     if (manualTicks && tickMs > 0) return usage();
 
@@ -39,10 +44,12 @@ int main(int argc, char** argv) {
     orv::HeadlessDialogs dialogs(stdout);
     orv::SystemClock clock;
     orv::EmbeddedResourceSource resources;
-    orv::Console console(orv::ConsoleEnvironment{dialogs, clock, resources, workDir, manualTicks, tickMs});
+    orv::Console console(
+        orv::ConsoleEnvironment{dialogs, clock, resources, workDir, manualTicks, tickMs});
     orv::HeadlessHarness harness(console, dialogs, stdout);
     console.eventLog().addListener([](orv::Rgb color, std::string_view line) {
-        std::fprintf(stdout, "LOG %s %.*s\n", orv::rgbHex(color).c_str(), int(line.size()), line.data());
+        std::fprintf(stdout, "LOG %s %.*s\n", orv::rgbHex(color).c_str(), int(line.size()),
+                     line.data());
         std::fflush(stdout);
     });
 
@@ -77,8 +84,10 @@ int main(int argc, char** argv) {
         reader = std::thread([&harness] {
             std::string l;
             while (std::getline(std::cin, l))
-                QMetaObject::invokeMethod(qApp, [&harness, l] { harness.addLine(l); }, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(qApp, [&harness] { harness.endOfInput(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [&harness, l] { harness.addLine(l); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&harness] { harness.endOfInput(); }, Qt::QueuedConnection);
         });
     }
     app.exec();

@@ -13,7 +13,7 @@ namespace {
 
 // The console needs its dialogs before the renderer (which the Qt dialogs print through) exists.
 class LateDialogs : public orv::Dialogs {
-public:
+  public:
     orv::Dialogs* target = nullptr;
     void message(std::string_view t, std::string_view x) override { target->message(t, x); }
     bool confirm(std::string_view t, std::string_view x) override { return target->confirm(t, x); }

@@ -12,14 +12,18 @@ template <class V> int findByName(const V& entries, std::string_view name) {
 
 void CallbackRegistry::addControlCallback(std::string name, ControlCallback callback) {
     int existing = findByName(m_control, name);
-    if (existing >= 0) m_control[existing].function = std::move(callback);
-    else m_control.push_back({std::move(name), std::move(callback)});
+    if (existing >= 0)
+        m_control[existing].function = std::move(callback);
+    else
+        m_control.push_back({std::move(name), std::move(callback)});
 }
 
 void CallbackRegistry::addMenuCallback(std::string name, MenuCallback callback) {
     int existing = findByName(m_menu, name);
-    if (existing >= 0) m_menu[existing].function = std::move(callback);
-    else m_menu.push_back({std::move(name), std::move(callback)});
+    if (existing >= 0)
+        m_menu[existing].function = std::move(callback);
+    else
+        m_menu.push_back({std::move(name), std::move(callback)});
 }
 
 int CallbackRegistry::controlCallbackId(std::string_view name) const {

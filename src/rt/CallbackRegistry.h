@@ -10,7 +10,7 @@
 namespace orv {
 
 class CallbackRegistry {
-public:
+  public:
     void addControlCallback(std::string name, ControlCallback callback);
     void addMenuCallback(std::string name, MenuCallback callback);
 
@@ -21,7 +21,7 @@ public:
     void invokeMenu(int id, int item) const;
     const std::string& controlCallbackName(int id) const { return m_control[id].name; }
 
-private:
+  private:
     template <class F> struct Entry {
         std::string name;
         F function;

@@ -32,7 +32,9 @@ void SystemClock::delay(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-LocalTime ManualClock::now() const { return localTimeOf(m_epoch); }
+LocalTime ManualClock::now() const {
+    return localTimeOf(m_epoch);
+}
 
 std::string dateString(const LocalTime& t) {
     char buf[16];

@@ -9,9 +9,9 @@
 namespace orv {
 
 struct LocalTime {
-    int year = 2000;  // four digits
-    int month = 1;    // 1-12
-    int day = 1;      // 1-31
+    int year = 2000; // four digits
+    int month = 1;   // 1-12
+    int day = 1;     // 1-31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -20,7 +20,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalTime now() const = 0;
     // Blocks the console for the given time (the run-time's Delay).
@@ -28,22 +28,25 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     LocalTime now() const override;
     void delay(double seconds) override;
 };
 
 // A clock that stands still until told to move; delay() moves it instead of sleeping.
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(std::int64_t epochSeconds = 1402421220) : m_epoch(epochSeconds) {}
     LocalTime now() const override;
-    void delay(double seconds) override { m_epoch += std::int64_t(seconds); m_delayed += seconds; }
+    void delay(double seconds) override {
+        m_epoch += std::int64_t(seconds);
+        m_delayed += seconds;
+    }
     void set(std::int64_t epochSeconds) { m_epoch = epochSeconds; }
     void advance(std::int64_t seconds) { m_epoch += seconds; }
     double totalDelay() const { return m_delayed; }
 
-private:
+  private:
     std::int64_t m_epoch;
     double m_delayed = 0;
 };

@@ -11,7 +11,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 void appendColorEscape(std::string& out, Rgb color) {
     out.push_back(kColorEscapeChar);
     out.append("fg");
-    for (int shift = 20; shift >= 0; shift -= 4) out.push_back(kHex[(color >> shift) & 0xF]);
+    for (int shift = 20; shift >= 0; shift -= 4)
+        out.push_back(kHex[(color >> shift) & 0xF]);
 }
 
 std::string colorEscape(Rgb color) {
@@ -22,7 +23,8 @@ std::string colorEscape(Rgb color) {
 
 std::string rgbHex(Rgb color) {
     std::string s(6, '0');
-    for (int i = 0; i < 6; ++i) s[i] = kHex[(color >> (20 - 4 * i)) & 0xF];
+    for (int i = 0; i < 6; ++i)
+        s[i] = kHex[(color >> (20 - 4 * i)) & 0xF];
     return s;
 }
 

@@ -14,7 +14,7 @@ struct FileSelection {
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void message(std::string_view title, std::string_view text) = 0;
     // true = yes
@@ -30,7 +30,7 @@ public:
 // Answers every dialog with no, nothing or cancel: for runs with nobody to answer (benchmarks,
 // fuzzing).
 class SilentDialogs : public Dialogs {
-public:
+  public:
     void message(std::string_view, std::string_view) override {}
     bool confirm(std::string_view, std::string_view) override { return false; }
     std::string prompt(std::string_view, std::string_view, int) override { return {}; }

@@ -8,13 +8,16 @@ void EventGate::leave() {
     while (m_depth == 0 && !m_waiting.empty()) {
         auto waiting = std::move(m_waiting);
         m_waiting.clear();
-        for (auto& wake : waiting) wake();
+        for (auto& wake : waiting)
+            wake();
     }
 }
 
 void EventGate::whenOpen(std::function<void()> wake) {
-    if (m_depth == 0) wake();
-    else m_waiting.push_back(std::move(wake));
+    if (m_depth == 0)
+        wake();
+    else
+        m_waiting.push_back(std::move(wake));
 }
 
 } // namespace orv

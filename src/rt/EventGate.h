@@ -8,14 +8,14 @@
 namespace orv {
 
 class EventGate {
-public:
+  public:
     bool closed() const { return m_depth > 0; }
     void enter() { ++m_depth; }
     void leave();
     // Runs `wake` when the gate opens (at once if it is open).
     void whenOpen(std::function<void()> wake);
 
-private:
+  private:
     int m_depth = 0;
     std::vector<std::function<void()>> m_waiting;
 };

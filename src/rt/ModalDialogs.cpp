@@ -22,7 +22,8 @@ bool ModalDialogs::ConfirmPopup(std::string_view title, std::string_view text) {
     return gated([&] { return m_impl.confirm(title, text); });
 }
 
-std::string ModalDialogs::PromptPopup(std::string_view title, std::string_view text, int maxLength) {
+std::string ModalDialogs::PromptPopup(std::string_view title, std::string_view text,
+                                      int maxLength) {
     return gated([&] {
         std::string answer = m_impl.prompt(title, text, maxLength);
         if (maxLength > 0 && answer.size() > std::size_t(maxLength)) answer.resize(maxLength);

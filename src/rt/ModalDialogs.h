@@ -8,7 +8,7 @@
 namespace orv {
 
 class ModalDialogs {
-public:
+  public:
     ModalDialogs(Dialogs& impl, EventGate& gate) : m_impl(impl), m_gate(gate) {}
 
     void MessagePopup(std::string_view title, std::string_view text);
@@ -21,7 +21,7 @@ public:
     bool modal() const { return m_gate.closed(); }
     Dialogs& impl() { return m_impl; }
 
-private:
+  private:
     template <class F> auto gated(F&& f);
     Dialogs& m_impl;
     EventGate& m_gate;

@@ -17,7 +17,8 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
     out.clear();
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         if (i >= line.size()) break;
         // An unquoted word starting with '#' begins a comment that runs to the end of the line.
         if (line[i] == '#') break;
@@ -87,7 +88,7 @@ std::optional<ControlKind> kindFromWord(std::string_view w) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(ResourceFile& out) : m_out(out) {}
 
     bool line(std::string_view raw) {
@@ -117,10 +118,11 @@ public:
 
     int m_lineNo = 0;
 
-private:
+  private:
     bool panel() {
         if (m_panel) return fail("panel inside panel " + m_panel->name);
-        if (m_tokens.size() < 4 || !m_tokens[3].quoted) return fail("panel needs ID NAME \"Title\"");
+        if (m_tokens.size() < 4 || !m_tokens[3].quoted)
+            return fail("panel needs ID NAME \"Title\"");
         auto id = toLong(m_tokens[1].text);
         if (!id) return fail("bad panel id '" + m_tokens[1].text + "'");
         for (const Panel& p : m_out.panels) {
@@ -150,12 +152,18 @@ private:
         if (key == "bg") return color(value, p.backColor);
         auto n = toLong(value);
         if (!n) return fail("bad number in " + std::string(key));
-        if (key == "top") p.top = int(*n);
-        else if (key == "left") p.left = int(*n);
-        else if (key == "width") p.width = int(*n);
-        else if (key == "height") p.height = int(*n);
-        else if (key == "visible") p.visible = *n != 0;
-        else return fail("unknown panel attribute '" + std::string(key) + "'");
+        if (key == "top")
+            p.top = int(*n);
+        else if (key == "left")
+            p.left = int(*n);
+        else if (key == "width")
+            p.width = int(*n);
+        else if (key == "height")
+            p.height = int(*n);
+        else if (key == "visible")
+            p.visible = *n != 0;
+        else
+            return fail("unknown panel attribute '" + std::string(key) + "'");
         return true;
     }
 
@@ -200,13 +208,16 @@ private:
         for (std::size_t i = 2; i < m_tokens.size(); ++i) {
             std::string_view key, value;
             if (!splitAttribute(m_tokens[i], key, value)) return false;
-            if (key == "callback") mi.callbackName = value;
-            else if (key == "key") mi.shortcut = value;
+            if (key == "callback")
+                mi.callbackName = value;
+            else if (key == "key")
+                mi.shortcut = value;
             else if (key == "item") {
                 auto n = toLong(value);
                 if (!n) return fail("bad item number");
                 mi.item = int(*n);
-            } else return fail("unknown item attribute '" + std::string(key) + "'");
+            } else
+                return fail("unknown item attribute '" + std::string(key) + "'");
         }
         if (mi.callbackName.empty()) return fail("item \"" + mi.label + "\" has no callback");
         currentMenuList().push_back(std::move(mi));
@@ -223,8 +234,8 @@ private:
         c.name = m_tokens[1].text;
         c.label = m_tokens[2].text;
         if (kind == ControlKind::TextMessage) c.text = c.label;
-        if (kind == ControlKind::Lamp || kind == ControlKind::Switch || kind == ControlKind::Button ||
-            kind == ControlKind::TextMessage)
+        if (kind == ControlKind::Lamp || kind == ControlKind::Switch ||
+            kind == ControlKind::Button || kind == ControlKind::TextMessage)
             c.backColor = m_panel->backColor;
         for (std::size_t i = 3; i < m_tokens.size(); ++i) {
             std::string_view key, value;
@@ -236,10 +247,14 @@ private:
     }
 
     bool controlAttribute(Control& c, std::string_view key, std::string_view value) {
-        if (key == "callback") c.callbackName = value;
-        else if (key == "color") return color(value, c.textColor);
-        else if (key == "bg") return color(value, c.backColor);
-        else if (key == "on") return color(value, c.onColor);
+        if (key == "callback")
+            c.callbackName = value;
+        else if (key == "color")
+            return color(value, c.textColor);
+        else if (key == "bg")
+            return color(value, c.backColor);
+        else if (key == "on")
+            return color(value, c.onColor);
         else if (key == "items") {
             std::size_t start = 0;
             int index = 0;
@@ -273,18 +288,30 @@ private:
             auto n = toLong(value);
             if (!n) return fail("bad number in " + std::string(key) + " of " + c.name);
             int v = int(*n);
-            if (key == "top") c.top = v;
-            else if (key == "left") c.left = v;
-            else if (key == "width") c.width = v;
-            else if (key == "height") c.height = v;
-            else if (key == "precision") c.precision = v;
-            else if (key == "maxlen") c.maxLength = v;
-            else if (key == "bold") c.bold = v != 0;
-            else if (key == "visible") c.visible = v != 0;
-            else if (key == "dimmed") c.dimmed = v != 0;
-            else if (key == "indicator") c.indicator = v != 0;
-            else if (key == "period") c.number = v;
-            else return fail("unknown attribute '" + std::string(key) + "' of " + c.name);
+            if (key == "top")
+                c.top = v;
+            else if (key == "left")
+                c.left = v;
+            else if (key == "width")
+                c.width = v;
+            else if (key == "height")
+                c.height = v;
+            else if (key == "precision")
+                c.precision = v;
+            else if (key == "maxlen")
+                c.maxLength = v;
+            else if (key == "bold")
+                c.bold = v != 0;
+            else if (key == "visible")
+                c.visible = v != 0;
+            else if (key == "dimmed")
+                c.dimmed = v != 0;
+            else if (key == "indicator")
+                c.indicator = v != 0;
+            else if (key == "period")
+                c.number = v;
+            else
+                return fail("unknown attribute '" + std::string(key) + "' of " + c.name);
         }
         return true;
     }
@@ -297,7 +324,8 @@ private:
     bool splitAttribute(const Token& t, std::string_view& key, std::string_view& value) {
         std::string_view s = t.text;
         auto eq = s.find('=');
-        if (eq == std::string_view::npos || eq == 0) return fail("expected key=value, got '" + t.text + "'");
+        if (eq == std::string_view::npos || eq == 0)
+            return fail("expected key=value, got '" + t.text + "'");
         key = s.substr(0, eq);
         value = s.substr(eq + 1);
         return true;

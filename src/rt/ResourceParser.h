@@ -15,7 +15,8 @@
 //   end
 //
 // KIND is numeric, string, textbox, list, lamp, switch, button, ring, chart, text or timer.
-// Blank lines are ignored and '#' outside quotes starts a comment; "\n", "\"" and "\\" work in quotes.
+// Blank lines are ignored and '#' outside quotes starts a comment; "\n", "\"" and "\\" work in
+// quotes.
 
 #include "rt/Panel.h"
 

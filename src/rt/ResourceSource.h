@@ -8,17 +8,17 @@
 namespace orv {
 
 class ResourceSource {
-public:
+  public:
     virtual ~ResourceSource() = default;
     virtual std::optional<std::string> read(std::string_view file) const = 0;
 };
 
 class DirectoryResourceSource : public ResourceSource {
-public:
+  public:
     explicit DirectoryResourceSource(std::string directory) : m_directory(std::move(directory)) {}
     std::optional<std::string> read(std::string_view file) const override;
 
-private:
+  private:
     std::string m_directory;
 };
 

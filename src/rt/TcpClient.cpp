@@ -72,7 +72,9 @@ int TcpClient::read(char* buffer, int maxBytes) {
     return n < 0 ? ReadFailed : int(n);
 }
 
-std::int64_t TcpClient::bytesAvailable() const { return m_socket ? m_socket->bytesAvailable() : 0; }
+std::int64_t TcpClient::bytesAvailable() const {
+    return m_socket ? m_socket->bytesAvailable() : 0;
+}
 
 int TcpClient::write(const char* data, int length, int timeoutMs) {
     if (!isOpen()) return NoConnectionEstablished;

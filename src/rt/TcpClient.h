@@ -17,7 +17,7 @@ class QTcpSocket;
 namespace orv {
 
 class TcpClient {
-public:
+  public:
     using Callback = std::function<void(TcpEvent event, int error)>;
 
     ~TcpClient();
@@ -40,7 +40,7 @@ public:
     void disconnect();
     bool isOpen() const;
 
-private:
+  private:
     TcpClient(EventGate& gate, Callback callback);
     void dataArrived();
     void closedByPeer();

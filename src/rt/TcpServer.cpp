@@ -45,8 +45,12 @@ void TcpServer::close() {
     m_server.reset();
 }
 
-bool TcpServer::isListening() const { return m_server && m_server->isListening(); }
-int TcpServer::port() const { return m_server ? m_server->serverPort() : 0; }
+bool TcpServer::isListening() const {
+    return m_server && m_server->isListening();
+}
+int TcpServer::port() const {
+    return m_server ? m_server->serverPort() : 0;
+}
 
 void TcpServer::deliver(int client, TcpEvent event, int error) {
     std::weak_ptr<bool> alive = m_alive;
@@ -79,11 +83,14 @@ void TcpServer::accept() {
         QObject::connect(s, &QTcpSocket::bytesWritten, [this, handle](qint64) {
             auto it = m_clients.find(handle);
             if (it == m_clients.end()) return;
-            if (it->second->socket->bytesToWrite() == 0) it->second->stalledSince.invalidate();
-            else it->second->stalledSince.restart();
+            if (it->second->socket->bytesToWrite() == 0)
+                it->second->stalledSince.invalidate();
+            else
+                it->second->stalledSince.restart();
         });
-        QObject::connect(s, &QTcpSocket::disconnected,
-                         [this, handle] { deliver(handle, TcpEvent::Disconnected, ConnectionClosed); });
+        QObject::connect(s, &QTcpSocket::disconnected, [this, handle] {
+            deliver(handle, TcpEvent::Disconnected, ConnectionClosed);
+        });
         m_clients.emplace(handle, std::move(c));
         deliver(handle, TcpEvent::Connected, NoError);
     }
@@ -148,10 +155,13 @@ std::string TcpServer::peerName(int client) const {
     auto it = m_clients.find(client);
     if (it == m_clients.end()) return {};
     QString name = it->second->socket->peerName();
-    if (name.isEmpty()) name = QHostInfo::fromName(QString::fromStdString(peerAddress(client))).hostName();
+    if (name.isEmpty())
+        name = QHostInfo::fromName(QString::fromStdString(peerAddress(client))).hostName();
     return name.toStdString();
 }
 
-bool TcpServer::hasClient(int client) const { return m_clients.count(client) != 0; }
+bool TcpServer::hasClient(int client) const {
+    return m_clients.count(client) != 0;
+}
 
 } // namespace orv

@@ -19,7 +19,7 @@ class QElapsedTimer;
 namespace orv {
 
 class TcpServer {
-public:
+  public:
     using Callback = std::function<void(int client, TcpEvent event, int error)>;
 
     TcpServer(EventGate& gate, Callback callback);
@@ -45,7 +45,7 @@ public:
     std::string peerName(int client) const;
     bool hasClient(int client) const;
 
-private:
+  private:
     struct Client;
     void accept();
     void deliver(int client, TcpEvent event, int error);

@@ -19,7 +19,9 @@ void TickTimer::start(int periodMs) {
     m_timer->start(periodMs);
 }
 
-void TickTimer::stop() { m_timer->stop(); }
+void TickTimer::stop() {
+    m_timer->stop();
+}
 
 void TickTimer::reset() {
     if (m_period > 0) m_timer->start(m_period);

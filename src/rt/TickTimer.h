@@ -12,7 +12,7 @@ class QTimer;
 namespace orv {
 
 class TickTimer {
-public:
+  public:
     TickTimer(EventGate& gate, std::function<void()> tick);
     ~TickTimer();
     void start(int periodMs);
@@ -21,7 +21,7 @@ public:
     void reset();
     int periodMs() const { return m_period; }
 
-private:
+  private:
     EventGate& m_gate;
     std::function<void()> m_tick;
     std::unique_ptr<QTimer> m_timer;

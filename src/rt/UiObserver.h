@@ -5,7 +5,7 @@
 namespace orv {
 
 class UiObserver {
-public:
+  public:
     virtual ~UiObserver() = default;
     virtual void panelLoaded(int panel) {}
     virtual void panelChanged(int panel) {} // title, visibility, position, state, colours

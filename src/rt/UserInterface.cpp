@@ -14,7 +14,9 @@ UserInterface::UserInterface(const ResourceSource& resources, const CallbackRegi
 
 UserInterface::~UserInterface() = default;
 
-void UserInterface::addObserver(UiObserver* observer) { m_observers.push_back(observer); }
+void UserInterface::addObserver(UiObserver* observer) {
+    m_observers.push_back(observer);
+}
 
 void UserInterface::removeObserver(UiObserver* observer) {
     std::erase(m_observers, observer);
@@ -84,7 +86,8 @@ int UserInterface::LoadPanel(int parent, std::string_view file, int resourceId) 
     panel->visible = false;
     m_panels.push_back(std::move(panel));
     int handle = int(m_panels.size()) - 1;
-    for (UiObserver* o : m_observers) o->panelLoaded(handle);
+    for (UiObserver* o : m_observers)
+        o->panelLoaded(handle);
     return handle;
 }
 
@@ -108,14 +111,16 @@ int UserInterface::findControl(int panel, std::string_view name) const {
 
 void UserInterface::touchPanel(int panel) {
     ++m_panels[panel]->revision;
-    for (UiObserver* o : m_observers) o->panelChanged(panel);
+    for (UiObserver* o : m_observers)
+        o->panelChanged(panel);
 }
 
 void UserInterface::touchControl(int panel, int control, bool structural) {
     Control& c = ctrl(panel, control);
     ++c.revision;
     if (structural) ++c.structureRevision;
-    for (UiObserver* o : m_observers) o->controlChanged(panel, control);
+    for (UiObserver* o : m_observers)
+        o->controlChanged(panel, control);
 }
 
 void UserInterface::DisplayPanel(int panel) {
@@ -133,7 +138,8 @@ void UserInterface::HidePanel(int panel) {
 
 void UserInterface::DiscardPanel(int panel) {
     if (!isValid(panel)) return;
-    for (UiObserver* o : m_observers) o->panelDiscarded(panel);
+    for (UiObserver* o : m_observers)
+        o->panelDiscarded(panel);
     m_panels[panel].reset();
     if (m_activePanel == panel) m_activePanel = -1;
 }
@@ -142,14 +148,29 @@ void UserInterface::SetPanelAttribute(int panel, PanelAttr attr, int value) {
     if (!isValid(panel)) return;
     Panel& p = *m_panels[panel];
     switch (attr) {
-    case PanelAttr::Visible: p.visible = value != 0; break;
-    case PanelAttr::Top: p.top = value; break;
-    case PanelAttr::Left: p.left = value; break;
-    case PanelAttr::Width: p.width = value; break;
-    case PanelAttr::Height: p.height = value; break;
-    case PanelAttr::WindowState: p.state = static_cast<WindowState>(value); break;
-    case PanelAttr::BackColor: p.backColor = Rgb(value); break;
-    case PanelAttr::Title: return;
+    case PanelAttr::Visible:
+        p.visible = value != 0;
+        break;
+    case PanelAttr::Top:
+        p.top = value;
+        break;
+    case PanelAttr::Left:
+        p.left = value;
+        break;
+    case PanelAttr::Width:
+        p.width = value;
+        break;
+    case PanelAttr::Height:
+        p.height = value;
+        break;
+    case PanelAttr::WindowState:
+        p.state = static_cast<WindowState>(value);
+        break;
+    case PanelAttr::BackColor:
+        p.backColor = Rgb(value);
+        break;
+    case PanelAttr::Title:
+        return;
     }
     touchPanel(panel);
 }
@@ -170,7 +191,8 @@ void UserInterface::SetPanelPos(int panel, int top, int left) {
 void UserInterface::SetActivePanel(int panel) {
     if (!isValid(panel)) return;
     m_activePanel = panel;
-    for (UiObserver* o : m_observers) o->activeControlChanged(panel, m_panels[panel]->activeControl);
+    for (UiObserver* o : m_observers)
+        o->activeControlChanged(panel, m_panels[panel]->activeControl);
 }
 
 void UserInterface::SetCtrlVal(int panel, int control, double value) {
@@ -197,7 +219,8 @@ void UserInterface::SetCtrlVal(int panel, int control, std::string_view value) {
 }
 
 bool UserInterface::assignText(Control& c, std::string_view text) {
-    if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength)) text = text.substr(0, c.maxLength);
+    if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength))
+        text = text.substr(0, c.maxLength);
     if (c.text.size() != text.size()) {
         c.text.assign(text.data(), text.size());
         return true;
@@ -224,7 +247,8 @@ void UserInterface::ShowValue(int panel, int control, double number, std::string
         return;
     }
     ++c.revision;
-    for (UiObserver* o : m_observers) o->controlChanged(panel, control);
+    for (UiObserver* o : m_observers)
+        o->controlChanged(panel, control);
 }
 
 void UserInterface::setCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
@@ -233,19 +257,44 @@ void UserInterface::setCtrlAttribute(int panel, int control, CtrlAttr attr, int 
     Rgb* colour = nullptr;
     bool* flag = nullptr;
     switch (attr) {
-    case CtrlAttr::TextColor: colour = &c.textColor; break;
-    case CtrlAttr::BackColor: colour = &c.backColor; break;
-    case CtrlAttr::OnColor: colour = &c.onColor; break;
-    case CtrlAttr::Bold: flag = &c.bold; break;
-    case CtrlAttr::Dimmed: flag = &c.dimmed; break;
-    case CtrlAttr::Visible: flag = &c.visible; break;
-    case CtrlAttr::FirstVisibleLine: field = &c.firstVisibleLine; break;
-    case CtrlAttr::Precision: field = &c.precision; break;
-    case CtrlAttr::Top: field = &c.top; break;
-    case CtrlAttr::Left: field = &c.left; break;
-    case CtrlAttr::Width: field = &c.width; break;
-    case CtrlAttr::Height: field = &c.height; break;
-    case CtrlAttr::Label: return;
+    case CtrlAttr::TextColor:
+        colour = &c.textColor;
+        break;
+    case CtrlAttr::BackColor:
+        colour = &c.backColor;
+        break;
+    case CtrlAttr::OnColor:
+        colour = &c.onColor;
+        break;
+    case CtrlAttr::Bold:
+        flag = &c.bold;
+        break;
+    case CtrlAttr::Dimmed:
+        flag = &c.dimmed;
+        break;
+    case CtrlAttr::Visible:
+        flag = &c.visible;
+        break;
+    case CtrlAttr::FirstVisibleLine:
+        field = &c.firstVisibleLine;
+        break;
+    case CtrlAttr::Precision:
+        field = &c.precision;
+        break;
+    case CtrlAttr::Top:
+        field = &c.top;
+        break;
+    case CtrlAttr::Left:
+        field = &c.left;
+        break;
+    case CtrlAttr::Width:
+        field = &c.width;
+        break;
+    case CtrlAttr::Height:
+        field = &c.height;
+        break;
+    case CtrlAttr::Label:
+        return;
     }
     // Unchanged attributes cost nothing: the telemetry pages set colours on every packet.
     if (colour) {
@@ -261,7 +310,8 @@ void UserInterface::setCtrlAttribute(int panel, int control, CtrlAttr attr, int 
     touchControl(panel, control, false);
 }
 
-void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr, std::string_view value) {
+void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr,
+                                     std::string_view value) {
     if (attr != CtrlAttr::Label) return;
     Control& c = ctrl(panel, control);
     if (c.label == value) return;
@@ -281,7 +331,8 @@ void UserInterface::SetCtrlIndex(int panel, int control, int index) {
 void UserInterface::SetActiveCtrl(int panel, int control) {
     if (!isValid(panel)) return;
     m_panels[panel]->activeControl = control;
-    for (UiObserver* o : m_observers) o->activeControlChanged(panel, control);
+    for (UiObserver* o : m_observers)
+        o->activeControlChanged(panel, control);
 }
 
 void UserInterface::FakeKeystroke(int keyCode) {
@@ -296,8 +347,10 @@ void UserInterface::InsertListItem(int panel, int control, int index, std::strin
     Control& c = ctrl(panel, control);
     bool append = index < 0 || index >= int(c.items.size());
     ListItem item{std::string(label), value, false};
-    if (append) c.items.push_back(std::move(item));
-    else c.items.insert(c.items.begin() + index, std::move(item));
+    if (append)
+        c.items.push_back(std::move(item));
+    else
+        c.items.insert(c.items.begin() + index, std::move(item));
     touchControl(panel, control, !append);
 }
 
@@ -354,8 +407,10 @@ bool UserInterface::IsListItemChecked(int panel, int control, int index) const {
 void UserInterface::InsertTextBoxLine(int panel, int control, int index, std::string_view line) {
     Control& c = ctrl(panel, control);
     bool append = index < 0 || index >= int(c.lines.size());
-    if (append) c.lines.emplace_back(line);
-    else c.lines.insert(c.lines.begin() + index, std::string(line));
+    if (append)
+        c.lines.emplace_back(line);
+    else
+        c.lines.insert(c.lines.begin() + index, std::string(line));
     touchControl(panel, control, !append);
 }
 
@@ -375,8 +430,10 @@ void UserInterface::ResetTextBox(int panel, int control, std::string_view text) 
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) nl = text.size();
-        if (count < c.lines.size()) c.lines[count].assign(text.data() + start, nl - start);
-        else c.lines.emplace_back(text.substr(start, nl - start));
+        if (count < c.lines.size())
+            c.lines[count].assign(text.data() + start, nl - start);
+        else
+            c.lines.emplace_back(text.substr(start, nl - start));
         ++count;
         start = nl + 1;
     }
@@ -422,12 +479,14 @@ const MenuItem* UserInterface::findMenuItem(int panel, std::string_view callback
 void UserInterface::SetWaitCursor(bool busy) {
     if (m_waitCursor == busy) return;
     m_waitCursor = busy;
-    for (UiObserver* o : m_observers) o->waitCursorChanged(busy);
+    for (UiObserver* o : m_observers)
+        o->waitCursorChanged(busy);
 }
 
 void UserInterface::QuitUserInterface() {
     m_quit = true;
-    for (UiObserver* o : m_observers) o->quitRequested();
+    for (UiObserver* o : m_observers)
+        o->quitRequested();
 }
 
 } // namespace orv

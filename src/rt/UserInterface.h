@@ -35,7 +35,7 @@ enum class CtrlAttr {
 };
 
 class UserInterface {
-public:
+  public:
     UserInterface(const ResourceSource& resources, const CallbackRegistry& callbacks);
     ~UserInterface();
     UserInterface(const UserInterface&) = delete;
@@ -64,14 +64,20 @@ public:
     int findControl(int panel, std::string_view name) const;
 
     // --- controls ---------------------------------------------------------------------------
-    const Control& control(int panel, int control) const { return m_panels[panel]->controls[control]; }
+    const Control& control(int panel, int control) const {
+        return m_panels[panel]->controls[control];
+    }
     void SetCtrlVal(int panel, int control, double value);
     void SetCtrlVal(int panel, int control, std::string_view value);
     // A value display: numeric controls take the number, text controls the text. The telemetry
     // pages show every value this way, on every packet, so the common case is kept short.
     void ShowValue(int panel, int control, double number, std::string_view text);
-    double GetCtrlNumber(int panel, int control) const { return this->control(panel, control).number; }
-    const std::string& GetCtrlString(int panel, int control) const { return this->control(panel, control).text; }
+    double GetCtrlNumber(int panel, int control) const {
+        return this->control(panel, control).number;
+    }
+    const std::string& GetCtrlString(int panel, int control) const {
+        return this->control(panel, control).text;
+    }
     void SetCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
         // The telemetry pages colour every field on every packet; mostly nothing changes.
         if (attr == CtrlAttr::BackColor && ctrl(panel, control).backColor == Rgb(value)) return;
@@ -79,19 +85,25 @@ public:
     }
     void SetCtrlAttribute(int panel, int control, CtrlAttr attr, std::string_view value);
     void SetCtrlIndex(int panel, int control, int index);
-    int GetCtrlIndex(int panel, int control) const { return this->control(panel, control).selectedIndex; }
+    int GetCtrlIndex(int panel, int control) const {
+        return this->control(panel, control).selectedIndex;
+    }
     void SetActiveCtrl(int panel, int control);
     int activeControl(int panel) const { return m_panels[panel]->activeControl; }
     // Makes the active control of the active panel fire its callback with a key-press event.
     void FakeKeystroke(int keyCode);
 
     // --- lists (index -1 means "at the end") -------------------------------------------------
-    void InsertListItem(int panel, int control, int index, std::string_view label, double value = 0);
-    void ReplaceListItem(int panel, int control, int index, std::string_view label, double value = 0);
+    void InsertListItem(int panel, int control, int index, std::string_view label,
+                        double value = 0);
+    void ReplaceListItem(int panel, int control, int index, std::string_view label,
+                         double value = 0);
     void DeleteListItem(int panel, int control, int index, int count); // count -1: to the end
     void ClearListCtrl(int panel, int control);
     void CheckListItem(int panel, int control, int index, bool checked);
-    int GetNumListItems(int panel, int control) const { return int(this->control(panel, control).items.size()); }
+    int GetNumListItems(int panel, int control) const {
+        return int(this->control(panel, control).items.size());
+    }
     const std::string& GetLabelFromIndex(int panel, int control, int index) const;
     double GetValueFromIndex(int panel, int control, int index) const;
     bool IsListItemChecked(int panel, int control, int index) const;
@@ -100,7 +112,9 @@ public:
     void InsertTextBoxLine(int panel, int control, int index, std::string_view line);
     void DeleteTextBoxLine(int panel, int control, int index);
     void ResetTextBox(int panel, int control, std::string_view text);
-    int GetNumTextBoxLines(int panel, int control) const { return int(this->control(panel, control).lines.size()); }
+    int GetNumTextBoxLines(int panel, int control) const {
+        return int(this->control(panel, control).lines.size());
+    }
 
     // --- events from renderers and the harness ----------------------------------------------
     int fireControlEvent(const UiEvent& event);
@@ -117,7 +131,7 @@ public:
     void QuitUserInterface();
     bool quitRequested() const { return m_quit; }
 
-private:
+  private:
     Control& ctrl(int panel, int control) { return m_panels[panel]->controls[control]; }
     void setCtrlAttribute(int panel, int control, CtrlAttr attr, int value);
     // Sets a control's text (cut to its maximum length); true when it changed.

@@ -6,7 +6,8 @@ namespace orv {
 
 namespace {
 bool keyword(const std::string& squeezed, const char* word) {
-    return !squeezed.empty() && squeezed.front() == word[0] && squeezed.find(word) != std::string::npos;
+    return !squeezed.empty() && squeezed.front() == word[0] &&
+           squeezed.find(word) != std::string::npos;
 }
 } // namespace
 

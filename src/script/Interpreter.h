@@ -10,13 +10,13 @@ namespace orv {
 class Console;
 
 class Interpreter {
-public:
+  public:
     explicit Interpreter(Console& console) : m_console(console) {}
 
     // True when the line was handled; otherwise the not-sent report has been given.
     bool InterpretLine(const std::string& squeezed, const std::string& raw);
 
-private:
+  private:
     bool rec(const std::string& squeezed);
 
     Console& m_console;

@@ -40,7 +40,8 @@ void ApidCounters::findControls() {
         m_groupPanels[std::size_t(g)] = panel;
         for (int s = 0; s < kSlotsPerGroup; ++s) {
             std::snprintf(name, sizeof name, "COUNT_%d", s + 1);
-            m_groupSlots[std::size_t(g)][std::size_t(s)] = panel > 0 ? ui.findControl(panel, name) : -1;
+            m_groupSlots[std::size_t(g)][std::size_t(s)] =
+                panel > 0 ? ui.findControl(panel, name) : -1;
         }
     }
     m_found = true;
@@ -61,7 +62,8 @@ void ApidCounters::labelGroups() {
     for (const ApidEntry& e : list.entries()) {
         // Entries before the first group header, or beyond a panel's fourteen slots, have no
         // fields of their own and are counted in the instrument total.
-        if (e.group < 1 || e.group > kGroups || e.position < 0 || e.position >= kSlotsPerGroup) continue;
+        if (e.group < 1 || e.group > kGroups || e.position < 0 || e.position >= kSlotsPerGroup)
+            continue;
         if (list.entryFor(e.apid) != &e) continue;
         int panel = m_groupPanels[std::size_t(e.group - 1)];
         int slot = m_groupSlots[std::size_t(e.group - 1)][std::size_t(e.position)];
@@ -84,9 +86,11 @@ int ApidCounters::countPacket(int apid) {
     int current = 0;
     ApidClass k = PacketValidator::classOf(apid);
     if (k == ApidClass::ProcessingUnit)
-        current = bump(m_console.panel(ui::PanelId::IDPU_APIDS), m_idpuFields[std::size_t(apid - 512)]);
+        current =
+            bump(m_console.panel(ui::PanelId::IDPU_APIDS), m_idpuFields[std::size_t(apid - 512)]);
     else if (k == ApidClass::Partner)
-        current = bump(m_console.panel(ui::PanelId::PARTNER_APIDS), m_partnerFields[std::size_t(apid - 768)]);
+        current = bump(m_console.panel(ui::PanelId::PARTNER_APIDS),
+                       m_partnerFields[std::size_t(apid - 768)]);
 
     int summary = m_console.panel(ui::PanelId::APID_SUMMARY);
     const Pair& pair = m_pairs[std::size_t(apid)];
@@ -131,13 +135,16 @@ int ApidCounters::ClearApidCounts(const UiEvent& event) {
     int idpu = m_console.panel(ui::PanelId::IDPU_APIDS);
     RawViews& views = m_console.packets().views();
     if (m_found && event.panel == idpu) {
-        for (int c : m_idpuFields) if (c >= 0) ui.SetCtrlVal(idpu, c, 0.0);
+        for (int c : m_idpuFields)
+            if (c >= 0) ui.SetCtrlVal(idpu, c, 0.0);
         ui.SetCtrlVal(idpu, ui::IDPU_APIDS::ILLEGAL, 0.0);
-        ui.SetCtrlAttribute(idpu, ui::IDPU_APIDS::ILLEGAL, CtrlAttr::TextColor, int(kClearedIllegalColor));
+        ui.SetCtrlAttribute(idpu, ui::IDPU_APIDS::ILLEGAL, CtrlAttr::TextColor,
+                            int(kClearedIllegalColor));
         views.clearPacketCounts(512, 639);
     } else if (m_found && event.panel == m_console.panel(ui::PanelId::PARTNER_APIDS)) {
         int partner = event.panel;
-        for (int c : m_partnerFields) if (c >= 0) ui.SetCtrlVal(partner, c, 0.0);
+        for (int c : m_partnerFields)
+            if (c >= 0) ui.SetCtrlVal(partner, c, 0.0);
         ui.SetCtrlVal(partner, ui::PARTNER_APIDS::ILLEGAL, 0.0);
         views.clearPacketCounts(768, 895);
     }
@@ -153,7 +160,8 @@ int ApidCounters::ClearSelectedApidCounts(const UiEvent& event) {
     if (m_found) {
         ui.SetCtrlVal(summary, ui::APID_SUMMARY::SC_TOTAL, 0.0);
         ui.SetCtrlVal(summary, ui::APID_SUMMARY::INSTR_TOTAL, 0.0);
-        for (int c : m_groupTotals) if (c >= 0) ui.SetCtrlVal(summary, c, 0.0);
+        for (int c : m_groupTotals)
+            if (c >= 0) ui.SetCtrlVal(summary, c, 0.0);
         for (int g = 0; g < kGroups; ++g)
             for (int c : m_groupSlots[std::size_t(g)])
                 if (c >= 0) ui.SetCtrlVal(m_groupPanels[std::size_t(g)], c, 0.0);

@@ -12,7 +12,7 @@ namespace orv {
 class Console;
 
 class ApidCounters {
-public:
+  public:
     static constexpr int kGroups = 14;
     static constexpr int kSlotsPerGroup = 14;
 
@@ -28,7 +28,7 @@ public:
     int ClearApidCounts(const UiEvent& event);
     int ClearSelectedApidCounts(const UiEvent& event);
 
-private:
+  private:
     struct Pair {
         std::int16_t group = -1; // 0-based group panel, -1: the APID is not listed
         std::int16_t slot = -1;  // control of the group panel

@@ -9,10 +9,10 @@
 namespace orv {
 
 struct CommandReport {
-    unsigned commandCount = 0;     // housekeeping command count, 16 bits
-    int lastId = 0;                // identifier byte of the last command executed
-    std::string_view lastName;     // its name from the command list (the database's text)
-    int extendedSequence = 0;      // of the current command stream
+    unsigned commandCount = 0; // housekeeping command count, 16 bits
+    int lastId = 0;            // identifier byte of the last command executed
+    std::string_view lastName; // its name from the command list (the database's text)
+    int extendedSequence = 0;  // of the current command stream
 };
 
 // The sequence bytes seen per command stream (0 unused, 1-4 the counters A-D) and the part of

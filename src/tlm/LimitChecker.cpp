@@ -152,7 +152,6 @@ int LimitChecker::CheckLimitsInteger(int panel, int control, long long value) {
     return check<long long>(panel, control, value, readLimits(m_console.databases().fieldView()));
 }
 
-
 void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
     if (!graceReached()) return;
     char message[kMessageChars];

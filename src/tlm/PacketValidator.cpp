@@ -21,7 +21,8 @@ bool PacketValidator::swapsBody(int apid) {
 }
 
 void PacketValidator::swapWords(std::uint8_t* bytes, int words) {
-    for (int i = 0; i < words; ++i) std::swap(bytes[2 * i], bytes[2 * i + 1]);
+    for (int i = 0; i < words; ++i)
+        std::swap(bytes[2 * i], bytes[2 * i + 1]);
 }
 
 void PacketValidator::clearAllBadChecksums() {
@@ -41,7 +42,8 @@ int PacketValidator::validate(const std::uint8_t* frame) {
     }
     if (apid == kAllApids || apid <= 127) return apid;
     std::uint8_t sum = 0;
-    for (int i = kPacketOffset; i < kFrameSize; ++i) sum = std::uint8_t(sum + m_work[std::size_t(i)]);
+    for (int i = kPacketOffset; i < kFrameSize; ++i)
+        sum = std::uint8_t(sum + m_work[std::size_t(i)]);
     if (sum == 0) return apid;
     reportBadChecksum(apid);
     return apid;

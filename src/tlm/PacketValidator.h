@@ -12,7 +12,7 @@ class Console;
 enum class ApidClass { Spacecraft, ProcessingUnit, Partner, Illegal };
 
 class PacketValidator {
-public:
+  public:
     static constexpr int kFrameSize = 298;
     static constexpr int kPacketOffset = 26;
     static constexpr int kApidCount = 2048;
@@ -35,7 +35,7 @@ public:
     void clearAllBadChecksums();
     int illegalCount() const { return m_illegal; }
 
-private:
+  private:
     void reportIllegal(int apid);
     void reportBadChecksum(int apid);
 

@@ -56,15 +56,16 @@ inline unsigned ProcessingUnitPages::reading(const Packet& p, Kind kind, int o) 
     case Kind::MagHeater:
     case Kind::MagTemp:
     case Kind::PollTime:
-    case Kind::PartnerW: return p.W(o);
-    case Kind::PartnerW10: return p.W10(o);
-    default: return p.B(o);
+    case Kind::PartnerW:
+        return p.W(o);
+    case Kind::PartnerW10:
+        return p.W10(o);
+    default:
+        return p.B(o);
     }
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 ProcessingUnitPages::ProcessingUnitPages(Console& console, LimitChecker& limits)
     : m_console(console), m_limits(limits) {}
@@ -83,7 +84,7 @@ bool ProcessingUnitPages::lookupByName(std::string_view mnemonic, bool reportMis
 }
 
 ProcessingUnitPages::RowMemo* ProcessingUnitPages::lookupAfresh(std::string_view mnemonic,
-                                                                   bool reportMissing) {
+                                                                bool reportMissing) {
     if (m_rowIndex == m_rows.size()) m_rows.emplace_back();
     RowMemo& r = m_rows[m_rowIndex++];
     r = RowMemo{};

@@ -168,9 +168,9 @@ class ProcessingUnitPages {
 
     Console& m_console;
     LimitChecker& m_limits;
-    std::string_view m_lastLookup;  // the mnemonic of the last successful lookup by name
+    std::string_view m_lastLookup;      // the mnemonic of the last successful lookup by name
     const RowMemo* m_lastRow = nullptr; // the row of the last lookup by slot
-    std::vector<RowMemo> m_rows; // per row, in processing order
+    std::vector<RowMemo> m_rows;        // per row, in processing order
     std::size_t m_rowIndex = 0;
     // Moves with the stale marking and when the database, the grace period, the spacecraft or
     // the persistence count change.

@@ -94,8 +94,8 @@ struct ProcessingUnitPages::BitWord {
     const char* block; // its code block
     int bits;          // 8: a byte, 16: a word
     ui::PanelId page;
-    const int* fields; // most significant bit first
-    int summary;       // its field on the summary page
+    const int* fields;                    // most significant bit first
+    int summary;                          // its field on the summary page
     const char* const* oneText = nullptr; // what each field shows for 1 and 0; null: "1", "0"
     const char* const* zeroText = nullptr;
     int keepsColour = -1; // the field that keeps its colour while nominal
@@ -133,8 +133,15 @@ void ProcessingUnitPages::interfaceEnables(const Packet& p) {
     static constexpr int kBits[8] = {E::BIT_7, E::BIT_6, E::BIT_5, E::BIT_4,
                                      E::BIT_3, E::BIT_2, E::BIT_1, E::BIT_0};
     // A nominal field 2 keeps whatever colour it has.
-    static constexpr BitWord kWord{"InterfaceEnables", "InterfaceEnables", 8, P::IF_ENABLE, kBits,
-                                   ui::IDPU_SUMMARY::INTERFACEENABLES, nullptr, nullptr, 2};
+    static constexpr BitWord kWord{"InterfaceEnables",
+                                   "InterfaceEnables",
+                                   8,
+                                   P::IF_ENABLE,
+                                   kBits,
+                                   ui::IDPU_SUMMARY::INTERFACEENABLES,
+                                   nullptr,
+                                   nullptr,
+                                   2};
     judgedBits(p, kWord, m_ifEnableCount.data(), m_blockReported[0]);
 }
 
@@ -156,7 +163,8 @@ void ProcessingUnitPages::interfaceActive(const Packet& p) {
     // The latches and gates are inputs too: a minute boundary moves them.
     std::uint64_t inputs = v | (std::uint64_t(m_minuteFlag) << 8);
     for (int g = 0; g < 5; ++g)
-        inputs |= (std::uint64_t(m_latch[g]) << (9 + g)) | (std::uint64_t(m_gateFlag[g]) << (14 + g));
+        inputs |=
+            (std::uint64_t(m_latch[g]) << (9 + g)) | (std::uint64_t(m_gateFlag[g]) << (14 + g));
     if (unchanged(*row, inputs)) return;
     char text[16];
     formatUnsigned(text, sizeof text, v);
@@ -377,8 +385,9 @@ void ProcessingUnitPages::telemetryEnables(const Packet& p) {
     static constexpr int kBits[16] = {
         E::BIT_15, E::BIT_14, E::BIT_13, E::BIT_12, E::BIT_11, E::BIT_10, E::BIT_9, E::BIT_8,
         E::BIT_7,  E::BIT_6,  E::BIT_5,  E::BIT_4,  E::BIT_3,  E::BIT_2,  E::BIT_1, E::BIT_0};
-    static constexpr BitWord kWord{"ITelemEnables", "ITelemEnables", 16, P::TLM_ENABLE, kBits,
-                                   ui::IDPU_SUMMARY::ITELEMENABLES};
+    static constexpr BitWord kWord{
+        "ITelemEnables", "ITelemEnables", 16,
+        P::TLM_ENABLE,   kBits,           ui::IDPU_SUMMARY::ITELEMENABLES};
     judgedBits(p, kWord, m_telemCount.data(), m_blockReported[4]);
 }
 
@@ -416,8 +425,8 @@ void ProcessingUnitPages::spacecraftStatus(const Packet& p) {
                                             " OFF", " OFF", " OFF", " OFF"};
     static constexpr const char* kZero[8] = {" B",  " ON", " OK", " IDLE",
                                              " ON", " ON", " ON", " ON"};
-    static constexpr BitWord kWord{"ISCStatus", "ISpacecraftStatus", 8, P::SC_STATUS, kFields,
-                                   ui::IDPU_SUMMARY::ISCSTATUS, kOne, kZero};
+    static constexpr BitWord kWord{"ISCStatus", "ISpacecraftStatus",         8,    P::SC_STATUS,
+                                   kFields,     ui::IDPU_SUMMARY::ISCSTATUS, kOne, kZero};
     judgedBits(p, kWord, m_scCount.data(), m_blockReported[5]);
 }
 
@@ -442,8 +451,8 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
         fields[k] = F{page, kFields[k]};
         const unsigned bit = (v >> (7 - k)) & 1u;
         show(fields[k], bit, bitText(bit));
-        counting |= judge(codes, int(bit), k, m_codePageCount[k], labelOf(m_console, fields[k]),
-                          "", bitText(bit), fields[k]) == Verdict::Counting;
+        counting |= judge(codes, int(bit), k, m_codePageCount[k], labelOf(m_console, fields[k]), "",
+                          bitText(bit), fields[k]) == Verdict::Counting;
     }
     // Field 5, the page number, is judged with string 1 only when it is 1.
     fields[5] = F{page, kFields[5]};
@@ -453,9 +462,9 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
     show(fields[5], number, numberText);
     if (m_codePageLast != int(number)) m_codePageCount[5] = 0;
     m_codePageLast = int(number);
-    counting |= judge(codes, number == 1 ? 1 : 0, 5, m_codePageCount[5],
-                      labelOf(m_console, fields[5]), "", numberText,
-                      fields[5]) == Verdict::Counting;
+    counting |=
+        judge(codes, number == 1 ? 1 : 0, 5, m_codePageCount[5], labelOf(m_console, fields[5]), "",
+              numberText, fields[5]) == Verdict::Counting;
     summarise(summary, fields, 5);
     remember(*row, v, !counting);
 }

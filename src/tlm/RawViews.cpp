@@ -43,7 +43,8 @@ int RawViews::apidViewOf(int panel) const {
 
 void RawViews::render(View& v, bool replace) {
     UserInterface& ui = m_console.ui();
-    const ViewControls& c = v.panel == m_console.panel(ui::PanelId::STATUS) ? kFrameControls : kApidControls;
+    const ViewControls& c =
+        v.panel == m_console.panel(ui::PanelId::STATUS) ? kFrameControls : kApidControls;
     int offset = int(ui.GetCtrlNumber(v.panel, c.offset));
     int length = int(ui.GetCtrlNumber(v.panel, c.length));
     if (length > kFrameSize) length = kFrameSize;
@@ -106,7 +107,8 @@ void RawViews::packetReceived(int apid, int count) {
 void RawViews::showBadChecksums(int apid, int count) {
     for (ui::PanelId id : {ui::PanelId::RAW_APID1, ui::PanelId::RAW_APID2}) {
         int panel = m_console.panel(id);
-        if (panel > 0 && selector(panel) == apid) m_console.ui().SetCtrlVal(panel, V::BAD_CKSUM, double(count));
+        if (panel > 0 && selector(panel) == apid)
+            m_console.ui().SetCtrlVal(panel, V::BAD_CKSUM, double(count));
     }
 }
 
@@ -164,8 +166,10 @@ int RawViews::ClearReceive(const UiEvent& event) {
     int status = m_console.panel(ui::PanelId::STATUS);
     PacketValidator& v = m_console.packets().validator();
     int s = selector(status);
-    if (s == PacketValidator::kAllApids) v.clearAllBadChecksums();
-    else if (s >= 0 && s < PacketValidator::kApidCount) v.clearBadChecksums(s);
+    if (s == PacketValidator::kAllApids)
+        v.clearAllBadChecksums();
+    else if (s >= 0 && s < PacketValidator::kApidCount)
+        v.clearBadChecksums(s);
     ui.SetCtrlVal(status, ui::STATUS::BAD_CKSUM, 0.0);
     ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, 0.0);
     ui.ResetTextBox(status, ui::STATUS::RAW_VIEW, "");
@@ -186,7 +190,7 @@ int RawViews::ApidChange(const UiEvent& event) {
     int status = m_console.panel(ui::PanelId::STATUS);
     PacketValidator& v = m_console.packets().validator();
     int s = selector(status);
-    int count = s == PacketValidator::kAllApids ? v.badChecksumTotal()
+    int count = s == PacketValidator::kAllApids             ? v.badChecksumTotal()
                 : s >= 0 && s < PacketValidator::kApidCount ? v.badChecksums(s)
                                                             : 0;
     m_console.ui().SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(count));
@@ -202,7 +206,8 @@ int RawViews::ClearApid(const UiEvent& event) {
         ui.SetCtrlVal(event.panel, V::PKT_COUNT, 0.0);
         ui.SetCtrlVal(event.panel, V::BAD_CKSUM, 0.0);
         int s = selector(event.panel);
-        if (s >= 0 && s < PacketValidator::kApidCount) m_console.packets().validator().clearBadChecksums(s);
+        if (s >= 0 && s < PacketValidator::kApidCount)
+            m_console.packets().validator().clearBadChecksums(s);
     } else {
         // The event-packet pages share this callback for their own text box.
         for (const Control& c : ui.panel(event.panel).controls) {

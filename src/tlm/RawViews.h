@@ -13,7 +13,7 @@ namespace orv {
 class Console;
 
 class RawViews {
-public:
+  public:
     static constexpr int kFrameSize = 298;
 
     explicit RawViews(Console& console) : m_console(console) {}
@@ -37,7 +37,7 @@ public:
     int ApidChange(const UiEvent& event);
     int ClearApid(const UiEvent& event);
 
-private:
+  private:
     struct View {
         int panel = 0;
         std::array<std::uint8_t, 2048> bytes{}; // unswapped, as the working copy had them

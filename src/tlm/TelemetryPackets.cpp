@@ -17,9 +17,11 @@ void TelemetryPackets::registerCallbacks() {
     add("All_Apids", &RawViews::All_Apids);
     add("ApidChange", &RawViews::ApidChange);
     add("ClearApid", &RawViews::ClearApid);
-    r.addControlCallback("ClearApidCounts", [this](const UiEvent& e) { return m_counters.ClearApidCounts(e); });
-    r.addControlCallback("ClearSelectedApidCounts",
-                         [this](const UiEvent& e) { return m_counters.ClearSelectedApidCounts(e); });
+    r.addControlCallback("ClearApidCounts",
+                         [this](const UiEvent& e) { return m_counters.ClearApidCounts(e); });
+    r.addControlCallback("ClearSelectedApidCounts", [this](const UiEvent& e) {
+        return m_counters.ClearSelectedApidCounts(e);
+    });
 }
 
 } // namespace orv

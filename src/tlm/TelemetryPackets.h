@@ -11,7 +11,7 @@ namespace orv {
 class Console;
 
 class TelemetryPackets {
-public:
+  public:
     explicit TelemetryPackets(Console& console)
         : m_console(console), m_validator(console), m_counters(console), m_views(console) {}
     void registerCallbacks();
@@ -25,7 +25,7 @@ public:
     ApidCounters& counters() { return m_counters; }
     RawViews& views() { return m_views; }
 
-private:
+  private:
     Console& m_console;
     PacketValidator m_validator;
     ApidCounters m_counters;

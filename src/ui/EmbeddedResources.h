@@ -6,7 +6,7 @@
 namespace orv {
 
 class EmbeddedResourceSource : public ResourceSource {
-public:
+  public:
     std::optional<std::string> read(std::string_view file) const override;
 };
 

@@ -9,24 +9,60 @@ using P = ui::PanelId;
 // A panel id that no item shows: the menu's spare entries.
 constexpr P None = static_cast<P>(-1);
 
-constexpr P kLinkItems[] = {P::STATUS,       P::CMDLIST,       P::SCRIPT,       P::VERIFY,
-                            P::IDPU_APIDS,   P::PARTNER_APIDS, P::APID_SUMMARY, P::RAW_APID1,
-                            P::RAW_APID2,    P::ARR_VIEW,      P::MESSAGE_PAGE, P::EVENT_PAGE,
+constexpr P kLinkItems[] = {P::STATUS,     P::CMDLIST,       P::SCRIPT,       P::VERIFY,
+                            P::IDPU_APIDS, P::PARTNER_APIDS, P::APID_SUMMARY, P::RAW_APID1,
+                            P::RAW_APID2,  P::ARR_VIEW,      P::MESSAGE_PAGE, P::EVENT_PAGE,
                             P::SCHEDULE};
 constexpr P kSohItems[] = {P::IDPU_SUMMARY, P::SEP_PAGE_11, P::SEP_PAGE_12,
                            P::SEP_PAGE_13,  P::SEP_PAGE_14, P::SEP_PAGE_15};
 constexpr P kSohPanelItems[] = {P::HK_CHART, P::BURST, P::MAG, P::STEU, P::SWEA, P::DOOR};
-constexpr P kTableItems[] = {
-    P::TABLE_PAGE_34, P::TABLE_PAGE_35, P::TABLE_PAGE_36, P::TABLE_PAGE_37, P::TABLE_PAGE_38,
-    P::TABLE_PAGE_39, P::TABLE_PAGE_40, P::TABLE_PAGE_41, P::TABLE_PAGE_42, P::TABLE_PAGE_43,
-    P::TABLE_PAGE_4,  P::TABLE_PAGE_5,  None,             None,             None,
-    P::SEQ_PAGE_1,    P::SEQ_PAGE_2,    P::SEQ_PAGE_3,    P::SEQ_PAGE_4,    P::SEQ_PAGE_5,
-    P::SEQ_PAGE_6,    P::SEQ_PAGE_7,    P::SEQ_PAGE_8,    P::SEQ_PAGE_9,    P::SEQ_PAGE_10,
-    P::SEQ_PAGE_11,   P::SEQ_PAGE_12,   P::SEQ_PAGE_13,   P::SEQ_PAGE_14,   P::SEQ_PAGE_15,
-    P::SEQ_PAGE_16,   P::SEQ_PAGE_17,   P::SEQ_PAGE_18,   P::SEQ_PAGE_19,   P::SEQ_PAGE_20,
-    P::SEQ_PAGE_21,   P::SEQ_PAGE_22,   P::SEQ_PAGE_23,   P::SEQ_PAGE_24,   P::SEQ_PAGE_25,
-    P::SEQ_PAGE_26,   P::SEQ_PAGE_27,   P::SEQ_PAGE_28,   P::SEQ_PAGE_29,   P::SEQ_PAGE_30,
-    P::SEQ_PAGE_31,   P::SEQ_PAGE_32};
+constexpr P kTableItems[] = {P::TABLE_PAGE_34,
+                             P::TABLE_PAGE_35,
+                             P::TABLE_PAGE_36,
+                             P::TABLE_PAGE_37,
+                             P::TABLE_PAGE_38,
+                             P::TABLE_PAGE_39,
+                             P::TABLE_PAGE_40,
+                             P::TABLE_PAGE_41,
+                             P::TABLE_PAGE_42,
+                             P::TABLE_PAGE_43,
+                             P::TABLE_PAGE_4,
+                             P::TABLE_PAGE_5,
+                             None,
+                             None,
+                             None,
+                             P::SEQ_PAGE_1,
+                             P::SEQ_PAGE_2,
+                             P::SEQ_PAGE_3,
+                             P::SEQ_PAGE_4,
+                             P::SEQ_PAGE_5,
+                             P::SEQ_PAGE_6,
+                             P::SEQ_PAGE_7,
+                             P::SEQ_PAGE_8,
+                             P::SEQ_PAGE_9,
+                             P::SEQ_PAGE_10,
+                             P::SEQ_PAGE_11,
+                             P::SEQ_PAGE_12,
+                             P::SEQ_PAGE_13,
+                             P::SEQ_PAGE_14,
+                             P::SEQ_PAGE_15,
+                             P::SEQ_PAGE_16,
+                             P::SEQ_PAGE_17,
+                             P::SEQ_PAGE_18,
+                             P::SEQ_PAGE_19,
+                             P::SEQ_PAGE_20,
+                             P::SEQ_PAGE_21,
+                             P::SEQ_PAGE_22,
+                             P::SEQ_PAGE_23,
+                             P::SEQ_PAGE_24,
+                             P::SEQ_PAGE_25,
+                             P::SEQ_PAGE_26,
+                             P::SEQ_PAGE_27,
+                             P::SEQ_PAGE_28,
+                             P::SEQ_PAGE_29,
+                             P::SEQ_PAGE_30,
+                             P::SEQ_PAGE_31,
+                             P::SEQ_PAGE_32};
 constexpr P kPartnerItems[] = {P::PDHK_1, P::PDHK_2, P::PDHK_3, P::PDHK_4, P::PDHK_5};
 constexpr P kSpacecraftItems[] = {P::SPACECRAFT_1, P::SPACECRAFT_3, P::SPACECRAFT_2};
 constexpr P kTemperatureItems[] = {P::TEMPERATURES, P::TEMP_CHART_1, P::TEMP_CHART_2,
@@ -68,18 +104,22 @@ void Menus::registerCallbacks() {
     r.addControlCallback("ClearArr", [this](const UiEvent& e) { return ClearArr(e); });
 }
 
-void Menus::reactivate(int keyCode) { m_console.makeCommandLineActive(keyCode); }
+void Menus::reactivate(int keyCode) {
+    m_console.makeCommandLineActive(keyCode);
+}
 
 void Menus::toggle(ui::PanelId id, bool normalState) {
     UserInterface& ui = m_console.ui();
     int panel = m_console.panel(id);
     if (panel <= 0) return;
     if (ui.panel(panel).visible) {
-        if (normalState) ui.SetPanelAttribute(panel, PanelAttr::WindowState, int(WindowState::Normal));
+        if (normalState)
+            ui.SetPanelAttribute(panel, PanelAttr::WindowState, int(WindowState::Normal));
         ui.HidePanel(panel);
     } else {
         ui.DisplayPanel(panel);
-        if (normalState) ui.SetPanelAttribute(panel, PanelAttr::WindowState, int(WindowState::Normal));
+        if (normalState)
+            ui.SetPanelAttribute(panel, PanelAttr::WindowState, int(WindowState::Normal));
     }
 }
 
@@ -113,7 +153,8 @@ int Menus::Hide_Panel(const UiEvent& event) {
             reactivate(keys::AfterHide);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

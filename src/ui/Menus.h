@@ -12,7 +12,7 @@ namespace orv {
 class Console;
 
 class Menus {
-public:
+  public:
     explicit Menus(Console& console) : m_console(console) {}
 
     void registerCallbacks();
@@ -26,12 +26,12 @@ public:
     void Print(int item);
     void RevisionDate(int item);
 
-private:
+  private:
     struct Table {
         std::span<const ui::PanelId> items;
-        bool normalState;      // the window state is set to normal when toggling
-        bool onlyFirstTwo;     // ... but only for the first two items
-        bool reactivate;       // the command line is made active afterwards
+        bool normalState;  // the window state is set to normal when toggling
+        bool onlyFirstTwo; // ... but only for the first two items
+        bool reactivate;   // the command line is made active afterwards
     };
     void menu(const Table& table, int item);
     void reactivate(int keyCode);

@@ -29,7 +29,9 @@ void QuickCommandPanel::registerCallbacks() {
     r.addControlCallback("CommandStr", [this](const UiEvent& e) { return CommandStr(e); });
 }
 
-int QuickCommandPanel::fieldControl(int field) const { return kFieldControls[field]; }
+int QuickCommandPanel::fieldControl(int field) const {
+    return kFieldControls[field];
+}
 
 int QuickCommandPanel::fieldOfButton(int control) const {
     for (int i = 0; i < kFields; ++i)
@@ -61,7 +63,8 @@ int QuickCommandPanel::CommandPanel(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     int field = fieldOfButton(event.control);
     if (field < 0) return 0;
-    std::string text = m_console.ui().GetCtrlString(event.panel, fieldControl(field)).substr(0, 1023);
+    std::string text =
+        m_console.ui().GetCtrlString(event.panel, fieldControl(field)).substr(0, 1023);
     m_console.executeCommandLine(text);
     return 0;
 }
@@ -85,7 +88,8 @@ int QuickCommandPanel::CommandStr(const UiEvent& event) {
         return 0;
     if (!name.empty()) {
         std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        for (int i = 0; out && i < kFields; ++i) out << ui.GetCtrlString(panel, fieldControl(i)) << '\n';
+        for (int i = 0; out && i < kFields; ++i)
+            out << ui.GetCtrlString(panel, fieldControl(i)) << '\n';
     }
     setTitleFromPath(path);
     m_console.makeCommandLineActive(0);

@@ -12,7 +12,7 @@ namespace orv {
 class Console;
 
 class QuickCommandPanel {
-public:
+  public:
     static constexpr int kFields = 16;
 
     explicit QuickCommandPanel(Console& console) : m_console(console) {}
@@ -25,7 +25,7 @@ public:
     int CommandPanel(const UiEvent& event);
     int CommandStr(const UiEvent& event);
 
-private:
+  private:
     int fieldControl(int field) const;
     int fieldOfButton(int control) const;
     void setTitleFromPath(const std::string& path);

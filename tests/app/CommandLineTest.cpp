@@ -5,7 +5,7 @@ namespace orv::test {
 namespace {
 
 class CommandLineTest : public ConsoleFixture {
-protected:
+  protected:
     void type(const std::string& text) {
         int cmd = panel(ui::PanelId::CMDPANEL);
         ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, text);
@@ -26,12 +26,9 @@ TEST(CommandLineSqueeze, classifies_lines_by_their_squeezed_form) {
         const char* squeezed;
         bool command;
     } cases[] = {
-        {"/SystemNop", "/systemnop", true},
-        {"cmd IDPUReset 5", "cmdidpureset5", true},
-        {" CMD x", "cmdx", true},
-        {"xcmd", "xcmd", true},
-        {"Rem a (b) ; c", "remab)", false},
-        {"wait(10)", "wait10)", false},
+        {"/SystemNop", "/systemnop", true}, {"cmd IDPUReset 5", "cmdidpureset5", true},
+        {" CMD x", "cmdx", true},           {"xcmd", "xcmd", true},
+        {"Rem a (b) ; c", "remab)", false}, {"wait(10)", "wait10)", false},
         {"\tstart\tx", "startx", false},
     };
     for (const Case& c : cases) {
@@ -69,13 +66,15 @@ TEST_F(CommandLineTest, srem_logs_the_remark_and_sends_it_in_a_no_op) {
     EXPECT_FALSE(m_console->commandLine().sremFlag());
     const auto& message = m_console->scmAssembler().LastMessage();
     ASSERT_GE(message.size(), 132u);
-    EXPECT_EQ(std::string(message.begin() + 60, message.begin() + 132), std::string(61, ' ') + "Check point");
+    EXPECT_EQ(std::string(message.begin() + 60, message.begin() + 132),
+              std::string(61, ' ') + "Check point");
     EXPECT_EQ(m_console->commandLine().historySlot(1), "/systemnop \"Check point\"");
 }
 
 TEST_F(CommandLineTest, up_arrow_walks_back_through_the_history_and_wraps) {
     start();
-    for (const char* l : {"rem one", "rem two", "rem three"}) type(l);
+    for (const char* l : {"rem one", "rem two", "rem three"})
+        type(l);
     std::vector<std::string> recalled;
     for (int i = 0; i < 4; ++i) {
         press(keys::Up);
@@ -88,7 +87,8 @@ TEST_F(CommandLineTest, up_arrow_walks_back_through_the_history_and_wraps) {
 
 TEST_F(CommandLineTest, a_full_history_wraps_to_slot_nine_and_f12_forgets_it) {
     start();
-    for (int i = 0; i < 12; ++i) type("rem " + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+        type("rem " + std::to_string(i));
     std::vector<std::string> recalled;
     for (int i = 0; i < 3; ++i) {
         press(keys::Up);

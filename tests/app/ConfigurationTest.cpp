@@ -20,7 +20,8 @@ TEST(Configuration, value_is_the_first_word_after_the_equals_sign) {
         {"Tab =\tx\ty", "x"},
         {"CRLF = 7\r", "7"},
     };
-    for (const Case& c : cases) EXPECT_EQ(configurationValue(c.line), c.value) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(configurationValue(c.line), c.value) << c.line;
 }
 
 TEST(Configuration, values_convert_by_their_line_rules) {
@@ -28,10 +29,10 @@ TEST(Configuration, values_convert_by_their_line_rules) {
     for (int line = 1; line <= 28; ++line) {
         std::string v = std::to_string(line);
         if (line == 5) v = "-3600";
-        if (line == 15) v = "300";    // a byte: 300 wraps to 44
-        if (line == 16) v = "200";    // clamped to 60
+        if (line == 15) v = "300";     // a byte: 300 wraps to 44
+        if (line == 16) v = "200";     // clamped to 60
         if (line == 20) v = "0x1FFFF"; // seven characters, stored whole
-        if (line == 9) v = "abc";     // not a number: 0
+        if (line == 9) v = "abc";      // not a number: 0
         text += "label " + std::to_string(line) + " = " + v + " ; comment\n";
     }
     Configuration c = parseConfiguration(text);
@@ -61,8 +62,10 @@ TEST(CountDecompression, maps_codes_to_counts) {
     constexpr auto t = makeCountDecompressionTable();
     struct Case {
         int code, count;
-    } cases[] = {{0, 0}, {31, 31}, {32, 32}, {33, 34}, {47, 62}, {48, 64}, {64, 128}, {255, 507904}};
-    for (const Case& c : cases) EXPECT_EQ(t[c.code], c.count) << c.code;
+    } cases[] = {{0, 0},   {31, 31}, {32, 32},  {33, 34},
+                 {47, 62}, {48, 64}, {64, 128}, {255, 507904}};
+    for (const Case& c : cases)
+        EXPECT_EQ(t[c.code], c.count) << c.code;
 }
 
 } // namespace

@@ -49,7 +49,8 @@ TEST_F(EventLogTest, long_lines_are_cut_in_the_list_but_whole_in_the_file) {
     c.LogEvent(std::string(6000, 'x'), colors::Black);
     int last = ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG) - 1;
     EXPECT_EQ(listLine(ui(), cmd, last).size(), 5500u);
-    EXPECT_NE(readFile("log/1406101727.log").find(std::string(6000, 'X') + "\r\n"), std::string::npos);
+    EXPECT_NE(readFile("log/1406101727.log").find(std::string(6000, 'X') + "\r\n"),
+              std::string::npos);
 }
 
 TEST_F(EventLogTest, first_line_goes_to_the_file_only_and_the_list_scrolls_behind_the_last_five) {
@@ -57,9 +58,11 @@ TEST_F(EventLogTest, first_line_goes_to_the_file_only_and_the_list_scrolls_behin
     int cmd = panel(ui::PanelId::CMDPANEL);
     EXPECT_EQ(readFile("log/1406101727.log").substr(0, 31), "06-10-2014 17:27:00 EVENT LOG\r\n");
     EXPECT_EQ(ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG), 0);
-    for (int i = 0; i < 4; ++i) c.LogEvent("line", colors::Black);
+    for (int i = 0; i < 4; ++i)
+        c.LogEvent("line", colors::Black);
     EXPECT_EQ(ui().control(cmd, ui::CMDPANEL::EVENT_LOG).firstVisibleLine, 0);
-    for (int i = 0; i < 4; ++i) c.LogEvent("line", colors::Black);
+    for (int i = 0; i < 4; ++i)
+        c.LogEvent("line", colors::Black);
     // Eight lines added: the counter stands at 9, so line 4 is the first shown.
     EXPECT_EQ(ui().control(cmd, ui::CMDPANEL::EVENT_LOG).firstVisibleLine, 4);
 }

@@ -6,7 +6,7 @@ namespace orv::test {
 namespace {
 
 class MenusTest : public ConsoleFixture {
-protected:
+  protected:
     void menu(const char* callback, int item) {
         int id = m_console->callbacks().menuCallbackId(callback);
         ASSERT_GE(id, 0) << callback;
@@ -44,7 +44,8 @@ TEST_F(MenusTest, items_toggle_their_panels_and_reset_the_window_state_where_the
         minimise(c.panel);
         menu(c.callback, c.item);
         EXPECT_EQ(p(c.panel).visible, !before) << c.callback << " " << c.item;
-        EXPECT_EQ(p(c.panel).state == WindowState::Normal, c.resetsState) << c.callback << " " << c.item;
+        EXPECT_EQ(p(c.panel).state == WindowState::Normal, c.resetsState)
+            << c.callback << " " << c.item;
         menu(c.callback, c.item);
         EXPECT_EQ(p(c.panel).visible, before) << c.callback << " " << c.item;
     }
@@ -109,7 +110,7 @@ TEST_F(MenusTest, revision_popup_is_titled_orvalet_database) {
 }
 
 class QuickCommandTest : public MenusTest {
-protected:
+  protected:
     void commitField(int field) {
         ui().fireControlEvent({panel(ui::PanelId::QUICKCMD), field, EventKind::Commit, 0, 0});
     }
@@ -118,7 +119,8 @@ protected:
 
 TEST_F(QuickCommandTest, run_button_executes_its_line_as_typed) {
     start();
-    ui().fireControlEvent({panel(ui::PanelId::QUICKCMD), ui::QUICKCMD::RUN_3, EventKind::Commit, 0, 0});
+    ui().fireControlEvent(
+        {panel(ui::PanelId::QUICKCMD), ui::QUICKCMD::RUN_3, EventKind::Commit, 0, 0});
     EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"REM QUICK 3"}));
     EXPECT_EQ(m_logged.back().color, colors::Green);
 }

@@ -6,7 +6,7 @@ namespace orv::test {
 namespace {
 
 class RecordingFilesTest : public ConsoleFixture {
-protected:
+  protected:
     std::string recordingField() {
         return ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE);
     }
@@ -57,7 +57,8 @@ TEST_F(RecordingFilesTest, recording_waits_for_a_spacecraft_then_writes_frames_a
     setRecordingSwitch(true);
     EXPECT_EQ(recordingField(), "A1406101727.tlm");
     unsigned char frame[298];
-    for (int i = 0; i < 298; ++i) frame[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 298; ++i)
+        frame[i] = static_cast<unsigned char>(i);
     c.recording().recordFrame(frame);
     c.recording().recordFrame(frame);
     setRecordingSwitch(false);
@@ -81,9 +82,9 @@ TEST_F(RecordingFilesTest, midnight_starts_a_new_event_log_and_telemetry_file_bu
     m_clock.advance(2);
     c.Tick();
     EXPECT_EQ(ui().GetNumListItems(cmd, ui::CMDPANEL::EVENT_LOG), 0);
-    EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406102359.arr", "A1406102359.log",
-                                                    "A1406102359.tlm", "A1406110000.log",
-                                                    "A1406110000.tlm"}));
+    EXPECT_EQ(logFiles(),
+              (std::vector<std::string>{"A1406102359.arr", "A1406102359.log", "A1406102359.tlm",
+                                        "A1406110000.log", "A1406110000.tlm"}));
     EXPECT_EQ(recordingField(), "A1406110000.tlm");
     c.Tick();
     EXPECT_EQ(logFiles().size(), 5u);
@@ -105,7 +106,8 @@ TEST(RecordingFile, a_full_disk_is_noticed_once) {
     ASSERT_TRUE(f.open("/dev/full"));
     std::string frame(298, 'x');
     bool allWritten = true;
-    for (int i = 0; i < 100; ++i) allWritten = f.write(frame) && allWritten;
+    for (int i = 0; i < 100; ++i)
+        allWritten = f.write(frame) && allWritten;
     allWritten = f.flush() && allWritten;
     EXPECT_FALSE(allWritten);
     EXPECT_TRUE(f.takeFailure());

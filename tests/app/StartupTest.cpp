@@ -46,7 +46,8 @@ TEST_F(StartupTest, loads_every_panel_and_shows_the_four_start_panels) {
     EXPECT_EQ(ui().panelCount(), 132);
     int main = panel(ui::PanelId::MAIN);
     EXPECT_EQ(ui().panel(main).title, "ORVALET 06-10-2014");
-    for (auto id : {ui::PanelId::MAIN, ui::PanelId::STATUS, ui::PanelId::CMDLIST, ui::PanelId::CMDPANEL})
+    for (auto id :
+         {ui::PanelId::MAIN, ui::PanelId::STATUS, ui::PanelId::CMDLIST, ui::PanelId::CMDPANEL})
         EXPECT_TRUE(ui().panel(panel(id)).visible);
     EXPECT_FALSE(ui().panel(panel(ui::PanelId::HELP)).visible);
     EXPECT_EQ(panel(ui::PanelId::SPLASH), 0) << "the splash panel is discarded";

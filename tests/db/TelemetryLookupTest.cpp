@@ -123,10 +123,27 @@ TEST(CurrentValue, searches_telemetry_then_sep_then_queldar_below_its_bound) {
 }
 
 TEST(CurrentValue, stored_texts_read_back_exactly_as_atof_reads_them) {
-    std::vector<std::string> texts = {"0",    "-0",    "12.01", "-3",  "40",   "0.1",
-                                      "5.",   ".5",    "",      "abc", "1e3",  " 7",
-                                      "+2",   "1.2.3", "-",     ".",   "0012", "123456789012345",
-                                      "1234567890123456", "3.14159265358979", "99999.995"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "12.01",
+                                      "-3",
+                                      "40",
+                                      "0.1",
+                                      "5.",
+                                      ".5",
+                                      "",
+                                      "abc",
+                                      "1e3",
+                                      " 7",
+                                      "+2",
+                                      "1.2.3",
+                                      "-",
+                                      ".",
+                                      "0012",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "3.14159265358979",
+                                      "99999.995"};
     std::mt19937 random(5);
     for (int i = 0; i < 20000; ++i) {
         char text[32];

@@ -43,14 +43,17 @@ HeadlessResult runHeadless(const std::filesystem::path& workDir, const std::stri
     auto base = workDir.parent_path();
     auto in = base / "stdin.txt", out = base / "stdout.txt", err = base / "stderr.txt";
     std::ofstream(in, std::ios::binary) << script;
-    std::string cmd = std::string("'") + ORVALET_HEADLESS + "' --workdir '" + workDir.string() + "'";
-    for (auto& o : options) cmd += " " + o;
+    std::string cmd =
+        std::string("'") + ORVALET_HEADLESS + "' --workdir '" + workDir.string() + "'";
+    for (auto& o : options)
+        cmd += " " + o;
     cmd += " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     int raw = std::system(cmd.c_str());
     HeadlessResult r;
     r.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::istringstream lines(slurp(out));
-    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    for (std::string l; std::getline(lines, l);)
+        r.lines.push_back(l);
     r.errors = slurp(err);
     return r;
 }

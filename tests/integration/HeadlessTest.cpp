@@ -16,7 +16,8 @@ std::string readAll(const std::filesystem::path& p) {
     return s.str();
 }
 
-std::vector<std::filesystem::path> filesWith(const std::filesystem::path& dir, const std::string& ext) {
+std::vector<std::filesystem::path> filesWith(const std::filesystem::path& dir,
+                                             const std::string& ext) {
     std::vector<std::filesystem::path> out;
     for (auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().extension() == ext) out.push_back(e.path());
@@ -38,7 +39,8 @@ TEST(Headless, a_remark_reaches_the_event_log_file_and_the_transcript) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(\d{10}\.log)")));
     std::string text = readAll(files[0]);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"([0-9: -]{20}EVENT LOG\r\n[0-9: -]{20}REM HELLO WORLD\r\n)")))
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(R"([0-9: -]{20}EVENT LOG\r\n[0-9: -]{20}REM HELLO WORLD\r\n)")))
         << text;
     EXPECT_EQ(logs[1].substr(11), text.substr(text.find('\n') + 1, logs[1].size() - 11));
 }
@@ -60,31 +62,32 @@ TEST(Headless, leading_answers_serve_the_dialogs_of_start_up) {
     EXPECT_TRUE(r.has("DIALOG message \"Can't find CMDx.cfg\" \"Click OK to select file.\" -> ok"));
     EXPECT_TRUE(r.has("DIALOG file \"File Name\" \"cfg/*.*\" -> \"cfg/spare.cfg\""));
     ASSERT_EQ(r.starting("SHOW QUICKCMD CMD_1 ").size(), 1u);
-    EXPECT_NE(r.starting("SHOW QUICKCMD CMD_1 ")[0].find("\"rem ---- quick commands"), std::string::npos);
+    EXPECT_NE(r.starting("SHOW QUICKCMD CMD_1 ")[0].find("\"rem ---- quick commands"),
+              std::string::npos);
 }
 
 TEST(Headless, verbs_drive_switches_menus_keys_clicks_and_ticks) {
     auto dir = copyMission("m");
-    auto r = runHeadless(dir,
-                         ":switch rec on\n"
-                         ":show STATUS REC_FILE\n"
-                         ":menu Menu_Callback 2\n"
-                         ":show SCRIPT\n"
-                         "rem first\n"
-                         ":key up\n"
-                         ":show CMDPANEL CMD_LINE\n"
-                         ":key esc\n"
-                         ":click QUICKCMD RUN_1\n"
-                         ":tick 2\n"
-                         ":rclick STATUS - 40 40\n"
-                         ":show STATUS\n"
-                         ":bogus\n"
-                         ":quit\n");
+    auto r = runHeadless(dir, ":switch rec on\n"
+                              ":show STATUS REC_FILE\n"
+                              ":menu Menu_Callback 2\n"
+                              ":show SCRIPT\n"
+                              "rem first\n"
+                              ":key up\n"
+                              ":show CMDPANEL CMD_LINE\n"
+                              ":key esc\n"
+                              ":click QUICKCMD RUN_1\n"
+                              ":tick 2\n"
+                              ":rclick STATUS - 40 40\n"
+                              ":show STATUS\n"
+                              ":bogus\n"
+                              ":quit\n");
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.starting("SHOW STATUS REC_FILE")[0].substr(0, 41),
               "SHOW STATUS REC_FILE \"Wait for telemetry\"");
     EXPECT_EQ(r.starting("SHOW SCRIPT - ")[0].find("visible=1") != std::string::npos, true);
-    EXPECT_EQ(r.starting("SHOW CMDPANEL CMD_LINE")[0].substr(0, 34), "SHOW CMDPANEL CMD_LINE \"rem first\"");
+    EXPECT_EQ(r.starting("SHOW CMDPANEL CMD_LINE")[0].substr(0, 34),
+              "SHOW CMDPANEL CMD_LINE \"rem first\"");
     EXPECT_EQ(r.starting("LOG 007A00").size(), 2u); // the typed remark and the quick command's
     EXPECT_NE(r.starting("SHOW STATUS - ")[0].find("visible=0"), std::string::npos);
     EXPECT_NE(r.errors.find("not understood: :bogus"), std::string::npos);

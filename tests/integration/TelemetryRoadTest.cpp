@@ -15,10 +15,11 @@ namespace orv::test {
 namespace {
 
 class Simulator {
-public:
+  public:
     explicit Simulator(const std::vector<std::string>& args) {
         QStringList a = {"--port", "0", "--quiet"};
-        for (auto& s : args) a << QString::fromStdString(s);
+        for (auto& s : args)
+            a << QString::fromStdString(s);
         m_p.start(ORVALET_MOCSIM, a);
         m_p.waitForStarted(5000);
         std::string out;
@@ -37,7 +38,7 @@ public:
     }
     int port() const { return m_port; }
 
-private:
+  private:
     QProcess m_p;
     int m_port = 0;
 };
@@ -64,7 +65,8 @@ std::string slurp(const std::filesystem::path& p) {
 
 int countOf(const HeadlessResult& r, const std::string& suffix) {
     return int(std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
-        return l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return l.size() >= suffix.size() &&
+               l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
     }));
 }
 
@@ -83,7 +85,8 @@ TEST(TelemetryRoad, a_replayed_recording_is_recorded_again_byte_for_byte) {
         // Replayed into a second console, the recording is the same bytes again.
         Simulator replay({"--rate", "300", "--replay", (dir.parent_path() / "sent.tlm").string()});
         auto dir2 = missionFor(replay);
-        auto r2 = runHeadless(dir2, ":switch rec on\n:show STATUS REC_FILE\n:switch tlm on\n:sleep 1200\n:tick 1\n:show STATUS REC_FILE\n:quit\n");
+        auto r2 = runHeadless(dir2, ":switch rec on\n:show STATUS REC_FILE\n:switch tlm on\n:sleep "
+                                    "1200\n:tick 1\n:show STATUS REC_FILE\n:quit\n");
         ASSERT_EQ(r2.exitStatus, 0) << r2.errors;
         EXPECT_FALSE(r2.starting("SHOW STATUS REC_FILE \"Wait for telemetry\"").empty());
         std::string again;
@@ -94,7 +97,8 @@ TEST(TelemetryRoad, a_replayed_recording_is_recorded_again_byte_for_byte) {
 }
 
 TEST(TelemetryRoad, a_frame_written_in_pieces_of_100_100_and_98_bytes_is_processed_once) {
-    Simulator sim({"--frames", "1", "--apids", "600", "--read-sizes", "100,100,98", "--chunk-delay-ms", "50"});
+    Simulator sim({"--frames", "1", "--apids", "600", "--read-sizes", "100,100,98",
+                   "--chunk-delay-ms", "50"});
     auto dir = missionFor(sim);
     auto r = runHeadless(dir, ":switch tlm on\n:sleep 800\n:show IDPU_APIDS APID_258\n:quit\n");
     EXPECT_FALSE(r.starting("SHOW IDPU_APIDS APID_258 1 ").empty());
@@ -113,7 +117,8 @@ TEST(TelemetryRoad, stray_bytes_before_a_frame_give_the_two_resync_lines_and_the
 TEST(TelemetryRoad, a_closed_link_is_reported_and_reconnected_at_the_next_tick) {
     Simulator sim({"--rate", "100", "--close-after", "3", "--apids", "600"});
     auto dir = missionFor(sim);
-    auto r = runHeadless(dir, ":switch tlm on\n:sleep 600\n:tick 1\n:sleep 600\n:show IDPU_APIDS APID_258\n:quit\n");
+    auto r = runHeadless(
+        dir, ":switch tlm on\n:sleep 600\n:tick 1\n:sleep 600\n:show IDPU_APIDS APID_258\n:quit\n");
     EXPECT_EQ(countOf(r, "SERVER HAS CLOSED TLM PORT! -14  CONNECTIONCLOSED"), 2);
     EXPECT_EQ(countOf(r, "RECONNECTED TO TELEMETRY SERVER"), 1);
     EXPECT_FALSE(r.starting("SHOW IDPU_APIDS APID_258 6 ").empty());

@@ -7,7 +7,7 @@ namespace orv::test {
 namespace {
 
 class FrameReceiverTest : public ConsoleFixture {
-protected:
+  protected:
     void SetUp() override { start(); }
     int feed(const std::string& bytes) {
         m_link.add(bytes);
@@ -32,7 +32,8 @@ TEST_F(FrameReceiverTest, a_frame_split_at_any_offset_is_processed_once) {
 
 TEST_F(FrameReceiverTest, a_burst_of_a_hundred_frames_in_one_read_is_processed_frame_by_frame) {
     std::string burst;
-    for (int i = 0; i < 100; ++i) burst += bytesOf(makeFrame(i % 2 ? 600 : 601, 0xEA, std::uint8_t(i)));
+    for (int i = 0; i < 100; ++i)
+        burst += bytesOf(makeFrame(i % 2 ? 600 : 601, 0xEA, std::uint8_t(i)));
     feed(burst);
     EXPECT_EQ(frames(), 100u);
     EXPECT_EQ(field(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::APID_258), 50);
@@ -51,8 +52,9 @@ TEST_F(FrameReceiverTest, reads_of_100_100_and_98_bytes_make_one_frame) {
 
 TEST_F(FrameReceiverTest, stray_bytes_before_the_marker_are_skipped_by_the_resync) {
     feed(std::string(5, '\x55') + bytesOf(makeFrame(600)) + bytesOf(makeFrame(600)));
-    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW",
-                                                         "RE-SYNC OK YELLOW"}));
+    EXPECT_EQ(takeLogTexts(),
+              (std::vector<std::string>{"LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW",
+                                        "RE-SYNC OK YELLOW"}));
     EXPECT_EQ(frames(), 2u);
     EXPECT_EQ(m_logged[m_logged.size() - 2].color, colors::Yellow);
 }
@@ -61,8 +63,9 @@ TEST_F(FrameReceiverTest, a_two_byte_block_at_frame_start_is_discarded_once_the_
     feed(std::string("\x01\x2A", 2));
     EXPECT_TRUE(takeLogTexts().empty()); // waits for the rest of the marker
     m_console->frames().readTimedOut(m_link);
-    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW",
-                                                         "RE-SYNC WITH MOC FAILED RED"}));
+    EXPECT_EQ(takeLogTexts(),
+              (std::vector<std::string>{"LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW",
+                                        "RE-SYNC WITH MOC FAILED RED"}));
     EXPECT_EQ(m_logged.back().color, colors::Red);
     feed(bytesOf(makeFrame(600)));
     EXPECT_EQ(frames(), 1u);
@@ -86,18 +89,22 @@ TEST_F(FrameReceiverTest, spacecraft_byte_renames_then_renews_the_files) {
     m_clock.advance(120);
     feed(bytesOf(makeFrame(600, 0xEB)));
     EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406101727.arr", "A1406101727.log",
-                                                   "B1406101729.arr", "B1406101729.log"}));
+                                                    "B1406101729.arr", "B1406101729.log"}));
     EXPECT_EQ(ui().panel(panel(ui::PanelId::CMDPANEL)).title, "Event Log VANTOR_B");
 }
 
 TEST_F(FrameReceiverTest, recording_asked_before_the_first_frame_records_every_frame_as_received) {
     ui().SetCtrlVal(panel(ui::PanelId::STATUS), ui::STATUS::REC_SWITCH, 1.0);
-    ui().fireControlEvent(UiEvent{panel(ui::PanelId::STATUS), ui::STATUS::REC_SWITCH, EventKind::Commit});
-    EXPECT_EQ(ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE), "Wait for telemetry");
+    ui().fireControlEvent(
+        UiEvent{panel(ui::PanelId::STATUS), ui::STATUS::REC_SWITCH, EventKind::Commit});
+    EXPECT_EQ(ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE),
+              "Wait for telemetry");
     std::string sent;
-    for (int apid : {600, 700, 11, 601, 500}) sent += bytesOf(makeFrame(apid, 0xEA, std::uint8_t(apid)));
+    for (int apid : {600, 700, 11, 601, 500})
+        sent += bytesOf(makeFrame(apid, 0xEA, std::uint8_t(apid)));
     feed(sent);
-    EXPECT_EQ(ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE), "A1406101727.tlm");
+    EXPECT_EQ(ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE),
+              "A1406101727.tlm");
     m_console->Tick();
     EXPECT_EQ(readFile("log/A1406101727.tlm"), sent);
     auto lines = takeLogTexts();
@@ -111,15 +118,17 @@ TEST_F(FrameReceiverTest, an_unlisted_processing_unit_apid_is_counted_and_shown_
     EXPECT_EQ(field(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::APID_258), 1);
     EXPECT_EQ(field(ui::PanelId::APID_SUMMARY, ui::APID_SUMMARY::INSTR_TOTAL), 1);
     EXPECT_EQ(ui().GetCtrlNumber(raw1, ui::RAW_APID1::PKT_COUNT), 1);
-    EXPECT_EQ(ui().control(raw1, ui::RAW_APID1::RAW_VIEW).lines.at(0).substr(0, 12), "01 2A 03 40 ");
+    EXPECT_EQ(ui().control(raw1, ui::RAW_APID1::RAW_VIEW).lines.at(0).substr(0, 12),
+              "01 2A 03 40 ");
     EXPECT_TRUE(takeLogTexts().empty());
 }
 
 TEST_F(FrameReceiverTest, a_resumed_processing_unit_is_announced_after_its_silence_alarm) {
     ui().SetCtrlVal(panel(ui::PanelId::STATUS), ui::STATUS::TLM_SWITCH, 1.0);
-    for (int i = 0; i < 60; ++i) m_console->Tick();
+    for (int i = 0; i < 60; ++i)
+        m_console->Tick();
     EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"NO IDPU TELEMETRY FOR 60 SECS!",
-                                                         "NO SPACECRAFT TELEMETRY FOR 60 SECS!"}));
+                                                        "NO SPACECRAFT TELEMETRY FOR 60 SECS!"}));
     feed(bytesOf(makeFrame(11)));
     EXPECT_TRUE(takeLogTexts().empty());
     feed(bytesOf(makeFrame(600)));

@@ -24,11 +24,12 @@ template <class Pred> bool waitUntil(Pred pred, int ms = 3000) {
 }
 
 class LinkLoopbackTest : public ConsoleFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_moc.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&m_moc, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = m_moc.nextPendingConnection()) m_links.push_back(s);
+            while (QTcpSocket* s = m_moc.nextPendingConnection())
+                m_links.push_back(s);
         });
         m_configLines[1] = "MOC telemetry port = " + std::to_string(m_moc.serverPort());
         m_configLines[6] = "Relay port = 0";
@@ -46,7 +47,8 @@ protected:
     }
     int count(const std::string& text) {
         int n = 0;
-        for (auto& l : m_logged) n += l.line.size() > 20 && l.line.substr(20) == text;
+        for (auto& l : m_logged)
+            n += l.line.size() > 20 && l.line.substr(20) == text;
         return n;
     }
     QTcpSocket* lastLink() { return m_links.empty() ? nullptr : m_links.back(); }
@@ -71,7 +73,8 @@ TEST_F(LinkLoopbackTest, first_switch_connects_silently_and_later_ones_ask_with_
     ASSERT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
     ASSERT_EQ(m_dialogs.shown.size(), 2u);
     EXPECT_EQ(m_dialogs.shown[0].title, "Server Name?");
-    EXPECT_EQ(m_dialogs.shown[0].text, "Type the name or IP adress of the server.\n(Click OK for 127.0.0.1)");
+    EXPECT_EQ(m_dialogs.shown[0].text,
+              "Type the name or IP adress of the server.\n(Click OK for 127.0.0.1)");
     EXPECT_EQ(m_dialogs.shown[1].title, "Telemetry Port Number?");
     EXPECT_EQ(m_dialogs.shown[1].text, "Type the port number for telemetry.\n(Click OK for " +
                                            std::to_string(m_moc.serverPort()) + ")");
@@ -118,7 +121,8 @@ TEST_F(LinkLoopbackTest, a_failed_reconnection_is_tried_again_sixty_ticks_later)
     m_console->Tick();
     EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 1);
     EXPECT_FALSE(logged("TCP CLIENT TELEMETRY PORT CONNECTION FAILED!"));
-    for (int i = 0; i < 59; ++i) m_console->Tick();
+    for (int i = 0; i < 59; ++i)
+        m_console->Tick();
     EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 1);
     m_console->Tick();
     m_console->Tick();
@@ -131,7 +135,8 @@ TEST_F(LinkLoopbackTest, the_watchdog_reconnects_a_silent_link_until_line_27_par
     telemetrySwitch(true);
     ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
     takeLogTexts();
-    for (int i = 0; i < 899; ++i) m_console->Tick();
+    for (int i = 0; i < 899; ++i)
+        m_console->Tick();
     EXPECT_FALSE(logged("NO TELEMETRY FOR 60 SECONDS!"));
     takeLogTexts(); // the silence alarms of the units
     m_console->Tick();
@@ -142,10 +147,12 @@ TEST_F(LinkLoopbackTest, the_watchdog_reconnects_a_silent_link_until_line_27_par
     EXPECT_EQ(lines.back(), "RECONNECTED TO TELEMETRY SERVER");
     EXPECT_EQ(m_clock.totalDelay(), 1.0 + 2.0 + 1.0); // MOCSET waits, the watchdog's 2 s
     EXPECT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
-    for (int i = 0; i < 900; ++i) m_console->Tick();
+    for (int i = 0; i < 900; ++i)
+        m_console->Tick();
     EXPECT_EQ(count("RECONNECTED TO TELEMETRY SERVER"), 2);
     EXPECT_EQ(m_console->supervisor().telemetrySilence(), Supervisor::kWatchdogParked);
-    for (int i = 0; i < 2000; ++i) m_console->Tick();
+    for (int i = 0; i < 2000; ++i)
+        m_console->Tick();
     EXPECT_EQ(count("NO TELEMETRY FOR 60 SECONDS!"), 2);
 }
 
@@ -153,12 +160,13 @@ TEST_F(LinkLoopbackTest, a_host_that_does_not_resolve_fails_like_a_refused_conne
     m_configLines[12] = "MOC telemetry host = no-such-host.invalid";
     start();
     telemetrySwitch(true);
-    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"TCP CLIENT TELEMETRY PORT CONNECTION FAILED!"}));
+    EXPECT_EQ(takeLogTexts(),
+              (std::vector<std::string>{"TCP CLIENT TELEMETRY PORT CONNECTION FAILED!"}));
     EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 0);
 }
 
 class RelayTest : public LinkLoopbackTest {
-protected:
+  protected:
     int relayPort() {
         for (auto& l : m_logged) {
             auto at = l.line.find("TELEMETRY PORT: TCP/IP SERVER ");
@@ -178,16 +186,19 @@ protected:
     }
 };
 
-TEST_F(RelayTest, twenty_clients_get_every_frame_the_twenty_first_is_refused_and_a_vanished_one_is_dropped) {
+TEST_F(RelayTest,
+       twenty_clients_get_every_frame_the_twenty_first_is_refused_and_a_vanished_one_is_dropped) {
     start();
     switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
     ASSERT_GT(relayPort(), 0);
     std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < 21; ++i) clients.push_back(client());
+    for (int i = 0; i < 21; ++i)
+        clients.push_back(client());
     ASSERT_TRUE(waitUntil([&] { return logged("CLIENT FAILED TO CONNECT!"); }));
     EXPECT_EQ(m_console->relay().clientCount(), 20);
     EXPECT_FALSE(row(20).empty());
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::RELAY_SERVERS), ui::RELAY_SERVERS::TSERV_LAMP), 1);
+    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::RELAY_SERVERS), ui::RELAY_SERVERS::TSERV_LAMP),
+              1);
 
     telemetrySwitch(true);
     ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
@@ -198,7 +209,8 @@ TEST_F(RelayTest, twenty_clients_get_every_frame_the_twenty_first_is_refused_and
             if (clients[std::size_t(i)]->bytesAvailable() < qint64(frames.size())) return false;
         return true;
     }));
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(clients[std::size_t(i)]->readAll().toStdString(), frames);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(clients[std::size_t(i)]->readAll().toStdString(), frames);
     QCoreApplication::processEvents();
     EXPECT_EQ(clients[20]->bytesAvailable(), 0);
 
@@ -206,9 +218,10 @@ TEST_F(RelayTest, twenty_clients_get_every_frame_the_twenty_first_is_refused_and
     clients[2]->abort();
     ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 19; }));
     EXPECT_EQ(row(3), "");
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::RELAY_CLIENTS),
-                                 ui().findControl(panel(ui::PanelId::RELAY_CLIENTS), "TCLIENT_3_LAMP")),
-              0);
+    EXPECT_EQ(
+        ui().GetCtrlNumber(panel(ui::PanelId::RELAY_CLIENTS),
+                           ui().findControl(panel(ui::PanelId::RELAY_CLIENTS), "TCLIENT_3_LAMP")),
+        0);
     EXPECT_FALSE(row(4).empty());
     lastLink()->write(frames.data(), 298);
     ASSERT_TRUE(waitUntil([&] { return clients[0]->bytesAvailable() == 298; }));

@@ -13,17 +13,22 @@ namespace {
 template <class F> bool spinUntil(F done) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
 class NullDialogs : public Dialogs {
-public:
+  public:
     std::function<void()> duringMessage;
-    void message(std::string_view, std::string_view) override { if (duringMessage) duringMessage(); }
+    void message(std::string_view, std::string_view) override {
+        if (duringMessage) duringMessage();
+    }
     bool confirm(std::string_view, std::string_view) override { return false; }
     std::string prompt(std::string_view, std::string_view, int) override { return "a long answer"; }
-    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override { return {}; }
+    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
+        return {};
+    }
     bool printPanel(int, std::string_view) override { return false; }
 };
 
@@ -40,14 +45,15 @@ TEST(ModalGate, socket_data_waits_while_a_popup_is_open_and_nothing_is_lost) {
     std::string received;
     int error = 0;
     std::unique_ptr<TcpClient> client;
-    client = TcpClient::connectTo("127.0.0.1", server.port(), 2000, gate,
-                                  [&](TcpEvent e, int) {
-                                      char buf[64];
-                                      int n;
-                                      while (e == TcpEvent::DataReady && (n = client->read(buf, sizeof buf)) > 0)
-                                          received.append(buf, n);
-                                  },
-                                  error);
+    client = TcpClient::connectTo(
+        "127.0.0.1", server.port(), 2000, gate,
+        [&](TcpEvent e, int) {
+            char buf[64];
+            int n;
+            while (e == TcpEvent::DataReady && (n = client->read(buf, sizeof buf)) > 0)
+                received.append(buf, n);
+        },
+        error);
     ASSERT_TRUE(client) << error;
     ASSERT_TRUE(spinUntil([&] { return serverClient > 0; }));
 
@@ -68,7 +74,8 @@ TEST(TcpClient, refused_and_unresolvable_hosts_fail_alike) {
     probe.close(); // nobody listens there now
     for (const char* host : {"127.0.0.1", "no-such-host.invalid"}) {
         int error = 0;
-        auto c = TcpClient::connectTo(host, port, 2000, gate, [](TcpEvent, int) {}, error);
+        auto c = TcpClient::connectTo(
+            host, port, 2000, gate, [](TcpEvent, int) {}, error);
         EXPECT_FALSE(c) << host;
         EXPECT_EQ(error, UnableToEstablishConnection) << host;
     }

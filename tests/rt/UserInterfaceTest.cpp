@@ -1,5 +1,5 @@
-#include "rt/Color.h"
 #include "rt/UserInterface.h"
+#include "rt/Color.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace orv {
 namespace {
 
 class MapSource : public ResourceSource {
-public:
+  public:
     std::map<std::string, std::string, std::less<>> files;
     std::optional<std::string> read(std::string_view file) const override {
         auto it = files.find(file);
@@ -24,7 +24,7 @@ struct Recorder : UiObserver {
 };
 
 class UserInterfaceTest : public ::testing::Test {
-protected:
+  protected:
     UserInterfaceTest() {
         source.files["a.uir"] = R"(panel 1 P "Panel" callback=OnPanel
   button GO "Go" callback=OnGo
@@ -35,8 +35,14 @@ panel 2 BAD "Bad"
   button X "x" callback=Nobody
 end
 )";
-        callbacks.addControlCallback("OnPanel", [this](const UiEvent& e) { events.push_back(e); return 0; });
-        callbacks.addControlCallback("OnGo", [this](const UiEvent& e) { events.push_back(e); return 0; });
+        callbacks.addControlCallback("OnPanel", [this](const UiEvent& e) {
+            events.push_back(e);
+            return 0;
+        });
+        callbacks.addControlCallback("OnGo", [this](const UiEvent& e) {
+            events.push_back(e);
+            return 0;
+        });
     }
     MapSource source;
     CallbackRegistry callbacks;
@@ -51,7 +57,8 @@ TEST_F(UserInterfaceTest, load_fails_for_a_missing_file_panel_or_callback) {
     EXPECT_LT(ui.LoadPanel(0, "a.uir", 2), 0);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("panel 1 of none.uir: resource file not found"), std::string::npos);
-    EXPECT_NE(err.find("panel 2 of a.uir: unknown callback Nobody of control X"), std::string::npos);
+    EXPECT_NE(err.find("panel 2 of a.uir: unknown callback Nobody of control X"),
+              std::string::npos);
     EXPECT_GT(ui.LoadPanel(0, "a.uir", 1), 0);
 }
 

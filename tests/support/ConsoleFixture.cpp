@@ -30,7 +30,8 @@ std::string ScriptedDialogs::prompt(std::string_view title, std::string_view tex
 
 FileSelection ScriptedDialogs::selectFile(std::string_view directory, std::string_view pattern,
                                           std::string_view title, bool) {
-    shown.push_back({"file", std::string(title), std::string(directory) + "/" + std::string(pattern)});
+    shown.push_back(
+        {"file", std::string(title), std::string(directory) + "/" + std::string(pattern)});
     std::string a = next();
     if (a.empty() || a == "cancel") return {};
     return {FileSelection::Selected, a};
@@ -56,19 +57,39 @@ std::int64_t epochOf(int year, int month, int day, int hour, int minute, int sec
 ConsoleFixture::ConsoleFixture() : m_clock(epochOf(2014, 6, 10, 17, 27)) {
     char tmpl[] = "/tmp/orvalet-test.XXXXXX";
     m_dir = mkdtemp(tmpl);
-    for (const char* d : {"cfg", "log", "cmd", "scm"}) std::filesystem::create_directories(m_dir / d);
+    for (const char* d : {"cfg", "log", "cmd", "scm"})
+        std::filesystem::create_directories(m_dir / d);
     // The sample instrument's databases: start-up reads them all.
     std::filesystem::copy(std::string(ORVALET_MISSION_DIR) + "/database", m_dir / "database",
                           std::filesystem::copy_options::recursive);
     m_configLines = {
-        "MOC command host = 127.0.0.1", "MOC telemetry port = 16001", "MOC command port = 16002",
-        "Command byte order = 0", "Time offset = 0", "Packet byte order = 0",
-        "Relay port = 16003", "Quick-command file = cmd1.cfg", "ARR time-out = 10",
-        "SCM server port = 16004", "SCM byte order = 0", "Show command count = 1",
-        "MOC telemetry host = 127.0.0.1", "Partner SCM time-out = 10", "Grace count = 5",
-        "Persistence = 2", "SMTP server = 127.0.0.1", "Sender = a@b", "Recipient = c@d",
-        "EEPROM 0 = 0x10000", "EEPROM 1 = 0x20000", "EEPROM 2 = 0x30000", "EEPROM 3 = 0x40000",
-        "RAM = 0x8000", "Sequences = 6000", "Record at first frame = 0", "Reconnections = 3",
+        "MOC command host = 127.0.0.1",
+        "MOC telemetry port = 16001",
+        "MOC command port = 16002",
+        "Command byte order = 0",
+        "Time offset = 0",
+        "Packet byte order = 0",
+        "Relay port = 16003",
+        "Quick-command file = cmd1.cfg",
+        "ARR time-out = 10",
+        "SCM server port = 16004",
+        "SCM byte order = 0",
+        "Show command count = 1",
+        "MOC telemetry host = 127.0.0.1",
+        "Partner SCM time-out = 10",
+        "Grace count = 5",
+        "Persistence = 2",
+        "SMTP server = 127.0.0.1",
+        "Sender = a@b",
+        "Recipient = c@d",
+        "EEPROM 0 = 0x10000",
+        "EEPROM 1 = 0x20000",
+        "EEPROM 2 = 0x30000",
+        "EEPROM 3 = 0x40000",
+        "RAM = 0x8000",
+        "Sequences = 6000",
+        "Record at first frame = 0",
+        "Reconnections = 3",
         "Silence partner = 0",
     };
 }
@@ -101,18 +122,21 @@ std::vector<std::string> ConsoleFixture::logFiles() const {
 
 void ConsoleFixture::writeMission() {
     std::string cfg;
-    for (auto& l : m_configLines) cfg += l + "\n";
+    for (auto& l : m_configLines)
+        cfg += l + "\n";
     writeFile("cfg/orvalet.cfg", cfg);
     std::string quick;
-    for (int i = 1; i <= 16; ++i) quick += "rem quick " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 16; ++i)
+        quick += "rem quick " + std::to_string(i) + "\n";
     writeFile("cfg/cmd1.cfg", quick);
 }
 
 Console& ConsoleFixture::makeConsole() {
     m_console = std::make_unique<Console>(
         ConsoleEnvironment{m_dialogs, m_clock, m_resources, m_dir.string(), true, 0});
-    m_console->eventLog().addListener(
-        [this](Rgb color, std::string_view line) { m_logged.push_back({color, std::string(line)}); });
+    m_console->eventLog().addListener([this](Rgb color, std::string_view line) {
+        m_logged.push_back({color, std::string(line)});
+    });
     return *m_console;
 }
 

@@ -22,7 +22,7 @@ struct DialogRecord {
 };
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     std::deque<std::string> answers;
     std::vector<DialogRecord> shown;
 
@@ -33,7 +33,7 @@ public:
                              std::string_view title, bool save) override;
     bool printPanel(int panel, std::string_view title) override;
 
-private:
+  private:
     std::string next();
 };
 
@@ -46,7 +46,7 @@ struct LoggedLine {
 std::int64_t epochOf(int year, int month, int day, int hour, int minute, int second = 0);
 
 class ConsoleFixture : public ::testing::Test {
-protected:
+  protected:
     ConsoleFixture();
     ~ConsoleFixture() override;
 

@@ -301,8 +301,8 @@ TEST_F(ProcessingUnitPagesTest, times_and_masks_are_written_as_the_operators_rea
         {0, 1402421220u, 32768, (1u << 12) | (2u << 6) | 3u, 0x0000A5F0u, 0x0Cu,
          "2014 JUN 10 17:27:00.50", "01:02:03", "0x0000A5F0", "0x000C"},
         // The offset moves the time; the day is padded with a blank.
-        {-86400L * 9, 1402421220u, 0, 0, 0xFFFFFFFFu, 0xFFu, "2014 JUN  1 17:27:00.00",
-         "00:00:00", "0xFFFFFFFF", "0x00FF"},
+        {-86400L * 9, 1402421220u, 0, 0, 0xFFFFFFFFu, 0xFFu, "2014 JUN  1 17:27:00.00", "00:00:00",
+         "0xFFFFFFFF", "0x00FF"},
         // A fraction that rounds to a whole second shows only its digits after the point.
         {0, 0u, 65535, (15u << 12) | (59u << 6) | 59u, 1u, 0u, "1970 JAN  1 00:00:00.00",
          "15:59:59", "0x00000001", "0x0000"},
@@ -311,8 +311,10 @@ TEST_F(ProcessingUnitPagesTest, times_and_masks_are_written_as_the_operators_rea
         config().timeOffset = c.timeOffset;
         Packet p = nominalPacket();
         const int t = offsetOf("UTCs");
-        p[std::size_t(t)] = std::uint8_t(c.seconds >> 16), p[std::size_t(t + 1)] = std::uint8_t(c.seconds >> 24);
-        p[std::size_t(t + 2)] = std::uint8_t(c.seconds), p[std::size_t(t + 3)] = std::uint8_t(c.seconds >> 8);
+        p[std::size_t(t)] = std::uint8_t(c.seconds >> 16),
+        p[std::size_t(t + 1)] = std::uint8_t(c.seconds >> 24);
+        p[std::size_t(t + 2)] = std::uint8_t(c.seconds),
+                          p[std::size_t(t + 3)] = std::uint8_t(c.seconds >> 8);
         setW(p, "UTCf", c.fraction);
         setW(p, "ISampleTime", c.sample);
         const int m = offsetOf("ICmdSeqMask");
@@ -382,12 +384,12 @@ TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_opera
     twin.config().graceCount = 0;
     takeLogTexts();
 
-    const int offsets[] = {offsetOf("ISTEUVCCA"),    offsetOf("ISTEUDig"),  offsetOf("ISWEASTEDDig"),
-                           offsetOf("InterfaceActive"), offsetOf("IMagHKP"), offsetOf("PLVC_+5V"),
-                           offsetOf("PSSD_STATUS"), offsetOf("ICodePageStatus"),
-                           offsetOf("ITelemEnables"), offsetOf("IErrorCode"),
-                           offsetOf("ICmdSeqMask"),   offsetOf("PTelemEnables"),
-                           offsetOf("IAutoLUT"),      offsetOf("ISoftwareVersion")};
+    const int offsets[] = {
+        offsetOf("ISTEUVCCA"),       offsetOf("ISTEUDig"),        offsetOf("ISWEASTEDDig"),
+        offsetOf("InterfaceActive"), offsetOf("IMagHKP"),         offsetOf("PLVC_+5V"),
+        offsetOf("PSSD_STATUS"),     offsetOf("ICodePageStatus"), offsetOf("ITelemEnables"),
+        offsetOf("IErrorCode"),      offsetOf("ICmdSeqMask"),     offsetOf("PTelemEnables"),
+        offsetOf("IAutoLUT"),        offsetOf("ISoftwareVersion")};
     for (const int persistence : {0, 1, 3}) {
         SCOPED_TRACE(persistence);
         config().persistence = persistence;
@@ -426,11 +428,11 @@ TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_opera
             twin.housekeeping().forgetInputs();
             twin.housekeeping().ProcessUnitHousekeeping(p.data());
 
-            for (ui::PanelId id : {P::IDPU_SUMMARY, P::IF_ENABLE, P::IF_ACTIVE, P::TLM_ENABLE,
-                                   P::PTLM_ENABLE, P::SC_STATUS, P::CODE_PAGE, P::SEQ_MASK,
-                                   P::BURST, P::DOOR, P::STEU, P::STEU_STATUS, P::SWEA,
-                                   P::SWEA_STATUS, P::LUT, P::MAG, P::PARTNER_HK,
-                                   P::TEMPERATURES, P::VERIFY}) {
+            for (ui::PanelId id :
+                 {P::IDPU_SUMMARY, P::IF_ENABLE, P::IF_ACTIVE, P::TLM_ENABLE, P::PTLM_ENABLE,
+                  P::SC_STATUS, P::CODE_PAGE, P::SEQ_MASK, P::BURST, P::DOOR, P::STEU,
+                  P::STEU_STATUS, P::SWEA, P::SWEA_STATUS, P::LUT, P::MAG, P::PARTNER_HK,
+                  P::TEMPERATURES, P::VERIFY}) {
                 const Panel& mine = ui().panel(panel(id));
                 const Panel& full = twin.ui().panel(twin.panel(id));
                 for (std::size_t c = 0; c < mine.controls.size(); ++c) {

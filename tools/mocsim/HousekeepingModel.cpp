@@ -17,7 +17,8 @@ std::vector<std::string> columns(const std::string& line) {
     std::size_t start = 0;
     while (true) {
         std::size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        out.push_back(
+            line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
@@ -42,13 +43,15 @@ std::string slurp(const std::filesystem::path& p) {
 } // namespace
 
 void swapWords(std::uint8_t* bytes, int words) {
-    for (int i = 0; i < words; ++i) std::swap(bytes[2 * i], bytes[2 * i + 1]);
+    for (int i = 0; i < words; ++i)
+        std::swap(bytes[2 * i], bytes[2 * i + 1]);
 }
 
 void seal(Frame& frame) {
     frame[kFrameSize - 1] = 0;
     std::uint8_t sum = 0;
-    for (int i = kPacketOffset; i < kFrameSize; ++i) sum = std::uint8_t(sum + frame[std::size_t(i)]);
+    for (int i = kPacketOffset; i < kFrameSize; ++i)
+        sum = std::uint8_t(sum + frame[std::size_t(i)]);
     frame[kFrameSize - 1] = std::uint8_t(-sum);
 }
 
@@ -80,8 +83,10 @@ void HousekeepingModel::addBuiltIn() {
         int offset;
         double gain, low, high;
     } builtIn[] = {
-        {"ISTEU12V", 60, 0.001, 11.5, 12.5}, {"ISTEU5VD", 62, 0.001, 4.8, 5.2},
-        {"ISWEA12V", 64, 0.001, 11.5, 12.5}, {"IDPUTemp", 66, 0.01, 10, 30},
+        {"ISTEU12V", 60, 0.001, 11.5, 12.5},
+        {"ISTEU5VD", 62, 0.001, 4.8, 5.2},
+        {"ISWEA12V", 64, 0.001, 11.5, 12.5},
+        {"IDPUTemp", 66, 0.01, 10, 30},
     };
     for (auto& b : builtIn) {
         Point p;
@@ -114,7 +119,8 @@ void HousekeepingModel::addRows(const std::string& text, int apid, const char* p
         p.gain = number(c[5], v) && v != 0 ? v : 1;
         p.bias = number(c[6], v) ? v : 0;
         double rl = 0, yl = 0, yh = 0, rh = 0;
-        bool hrl = number(c[8], rl), hyl = number(c[9], yl), hyh = number(c[10], yh), hrh = number(c[11], rh);
+        bool hrl = number(c[8], rl), hyl = number(c[9], yl), hyh = number(c[10], yh),
+             hrh = number(c[11], rh);
         double lo = hyl ? yl : hrl ? rl : 0, hi = hyh ? yh : hrh ? rh : 0;
         if (hyl || hrl || hyh || hrh) {
             if (!(hyl || hrl)) lo = hi > 0 ? hi * 0.2 : hi - 10;
@@ -274,7 +280,8 @@ void HousekeepingModel::build(Frame& frame, int apid, std::uint8_t spacecraft, s
     if (apid == 512) processingUnitStatus(packet, n);
     if (apid == 513 || apid == 514 || apid == 576 || apid == 787) {
         // Packets the model has no rows for carry a counting pattern.
-        for (int i = 6; i < 60; ++i) packet[i] = packet[i] ? packet[i] : std::uint8_t(n + std::uint64_t(i));
+        for (int i = 6; i < 60; ++i)
+            packet[i] = packet[i] ? packet[i] : std::uint8_t(n + std::uint64_t(i));
     }
 }
 
@@ -308,8 +315,10 @@ void HousekeepingModel::processingUnitStatus(std::uint8_t* packet, std::uint64_t
     const unsigned sweaPower = (active & 0x04u) ? 0x0002u : 0u;
     const unsigned steuPower = (active & 0x02u) ? 0x0002u : 0u;
     unsigned door = 0x0010u; // closed
-    if (during(1000, 500, 520)) door = 0x0030u; // moving
-    else if (during(1000, 520, 600)) door = 0x0020u; // open
+    if (during(1000, 500, 520))
+        door = 0x0030u; // moving
+    else if (during(1000, 520, 600))
+        door = 0x0020u; // open
     unsigned swea = 0x4000u | sweaPower | 0x0010u;
     if (during(3000, 2000, 2010)) swea |= 0x0001u;
     word("ISWEASTEDDig", swea);

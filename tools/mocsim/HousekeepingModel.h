@@ -22,22 +22,22 @@ using Frame = std::array<std::uint8_t, kFrameSize>;
 struct Point {
     std::string name;
     int apid = 512;
-    int offset = 0;    // byte offset in the packet
-    int bits = 8;      // 8, 10, 16 or 32
-    std::string conv;  // LIN, YSI, RTD, MAG, CNT, STAT, TIME, ...
+    int offset = 0;   // byte offset in the packet
+    int bits = 8;     // 8, 10, 16 or 32
+    std::string conv; // LIN, YSI, RTD, MAG, CNT, STAT, TIME, ...
     double gain = 1, bias = 0;
     bool hasBand = false;
-    double low = 0, high = 0;        // the yellow band (or red, when no yellow)
-    double redLow = 0, redHigh = 0;  // the red limits, when known
+    double low = 0, high = 0;       // the yellow band (or red, when no yellow)
+    double redLow = 0, redHigh = 0; // the red limits, when known
     bool hasRed = false;
-    double phase = 0, period = 600;  // slow drift
-    int excursion = 0;               // frames of excursion left
+    double phase = 0, period = 600; // slow drift
+    int excursion = 0;              // frames of excursion left
     double excursionValue = 0;
     std::vector<std::pair<double, long>> inverse; // engineering value -> raw, for temperatures
 };
 
 class HousekeepingModel {
-public:
+  public:
     explicit HousekeepingModel(std::uint32_t randomStart);
 
     // The commanded instrument: its counters and states replace the modelled values.
@@ -52,7 +52,7 @@ public:
     void build(Frame& frame, int apid, std::uint8_t spacecraft, std::uint64_t frameNumber,
                std::int64_t onboardSeconds);
 
-private:
+  private:
     void addBuiltIn();
     void addRows(const std::string& text, int apid, const char* packetTag);
     void addSpacecraftRows(const std::string& text);

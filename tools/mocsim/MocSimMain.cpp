@@ -79,30 +79,49 @@ int main(int argc, char** argv) {
             std::fputs(orv::sim::kCommandHelp, stdout);
             return 0;
         }
-        if (a == "--mission") o.mission = value();
-        else if (a == "--listen") o.listen = value();
-        else if (a == "--port") o.port = std::atoi(value());
-        else if (a == "--byte-order") o.byteOrder = std::atoi(value());
-        else if (a == "--rate") o.rate = std::atof(value());
-        else if (a == "--frames") o.frames = count();
-        else if (a == "--random-start") o.randomStart = std::uint32_t(count());
-        else if (a == "--spacecraft") o.spacecraft = std::string(value()) == "B" ? 0xEB : 0xEA;
-        else if (a == "--switch-spacecraft") o.switchAfter = count();
-        else if (a == "--apids") o.apids = numbers(value());
-        else if (a == "--read-sizes") o.readSizes = numbers(value());
-        else if (a == "--chunk-delay-ms") o.chunkDelayMs = std::atoi(value());
-        else if (a == "--stray-every") o.strayEvery = count();
-        else if (a == "--stray-count") o.strayCount = std::atoi(value());
-        else if (a == "--bad-checksum-every") o.badChecksumEvery = count();
-        else if (a == "--illegal-apid-every") o.illegalApidEvery = count();
-        else if (a == "--close-after") o.closeAfter = count();
-        else if (a == "--replay") o.replay = value();
-        else if (a == "--loop") o.loop = true;
-        else if (a == "--quiet") o.quiet = true;
+        if (a == "--mission")
+            o.mission = value();
+        else if (a == "--listen")
+            o.listen = value();
+        else if (a == "--port")
+            o.port = std::atoi(value());
+        else if (a == "--byte-order")
+            o.byteOrder = std::atoi(value());
+        else if (a == "--rate")
+            o.rate = std::atof(value());
+        else if (a == "--frames")
+            o.frames = count();
+        else if (a == "--random-start")
+            o.randomStart = std::uint32_t(count());
+        else if (a == "--spacecraft")
+            o.spacecraft = std::string(value()) == "B" ? 0xEB : 0xEA;
+        else if (a == "--switch-spacecraft")
+            o.switchAfter = count();
+        else if (a == "--apids")
+            o.apids = numbers(value());
+        else if (a == "--read-sizes")
+            o.readSizes = numbers(value());
+        else if (a == "--chunk-delay-ms")
+            o.chunkDelayMs = std::atoi(value());
+        else if (a == "--stray-every")
+            o.strayEvery = count();
+        else if (a == "--stray-count")
+            o.strayCount = std::atoi(value());
+        else if (a == "--bad-checksum-every")
+            o.badChecksumEvery = count();
+        else if (a == "--illegal-apid-every")
+            o.illegalApidEvery = count();
+        else if (a == "--close-after")
+            o.closeAfter = count();
+        else if (a == "--replay")
+            o.replay = value();
+        else if (a == "--loop")
+            o.loop = true;
+        else if (a == "--quiet")
+            o.quiet = true;
         else if (int taken = orv::sim::commandOption(argc, argv, i, commandOptions)) {
             if (taken < 0) return 2;
-        }
-        else {
+        } else {
             std::fprintf(stderr, "orvalet-mocsim: unknown option %s (see --help)\n", a.c_str());
             return 2;
         }

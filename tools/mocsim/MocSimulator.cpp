@@ -30,7 +30,8 @@ bool MocSimulator::start() {
         bool databases = m_model.load(m_o.mission);
         if (!m_o.quiet)
             std::printf("MOCSIM housekeeping from %s (%zu points)\n",
-                        databases ? "the mission databases" : "the built-in model", m_model.pointCount());
+                        databases ? "the mission databases" : "the built-in model",
+                        m_model.pointCount());
     } else {
         m_model.load(".");
     }
@@ -41,11 +42,13 @@ bool MocSimulator::start() {
             return false;
         }
         Frame f;
-        while (in.read(reinterpret_cast<char*>(f.data()), kFrameSize)) m_replay.push_back(f);
+        while (in.read(reinterpret_cast<char*>(f.data()), kFrameSize))
+            m_replay.push_back(f);
     }
     QHostAddress address(QString::fromStdString(m_o.listen));
     if (address.isNull() || !m_server.listen(address, quint16(m_o.port))) {
-        std::fprintf(stderr, "orvalet-mocsim: cannot listen on %s:%d\n", m_o.listen.c_str(), m_o.port);
+        std::fprintf(stderr, "orvalet-mocsim: cannot listen on %s:%d\n", m_o.listen.c_str(),
+                     m_o.port);
         return false;
     }
     std::printf("MOCSIM listening on %s:%d\n", m_o.listen.c_str(), int(m_server.serverPort()));
@@ -89,15 +92,17 @@ bool MocSimulator::nextFrame(Frame& frame) {
     }
     if (m_o.replay.size()) return false;
     std::uint64_t n = m_sent + 1;
-    if (m_o.switchAfter != 0 && m_sent == m_o.switchAfter) m_o.spacecraft = m_o.spacecraft == 0xEA ? 0xEB : 0xEA;
+    if (m_o.switchAfter != 0 && m_sent == m_o.switchAfter)
+        m_o.spacecraft = m_o.spacecraft == 0xEA ? 0xEB : 0xEA;
     int apid = m_o.apids[std::size_t(m_sent % m_o.apids.size())];
     // A table dump the instrument was commanded to make takes the next frames after housekeeping.
     if (apid != 512 && m_model.instrument && m_model.instrument->pendingDumps()) {
         m_model.instrument->takeDump();
         apid = 513;
     }
-    std::int64_t onboard =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::int64_t onboard = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
     m_model.build(frame, apid, m_o.spacecraft, n, onboard);
     if (m_o.illegalApidEvery != 0 && n % m_o.illegalApidEvery == 0) {
         // APID 500 lies between the spacecraft's and the processing unit's ranges.
@@ -121,7 +126,9 @@ void MocSimulator::sendFrame(const Frame& frame) {
         }
         m_link->write(reinterpret_cast<const char*>(frame.data()), kFrameSize);
     } else {
-        if (stray) m_chunkQueue.insert(m_chunkQueue.end(), std::size_t(m_o.strayCount), std::uint8_t(m_strayValue));
+        if (stray)
+            m_chunkQueue.insert(m_chunkQueue.end(), std::size_t(m_o.strayCount),
+                                std::uint8_t(m_strayValue));
         m_chunkQueue.insert(m_chunkQueue.end(), frame.begin(), frame.end());
     }
     ++m_sent;
@@ -139,7 +146,8 @@ void MocSimulator::sendChunks() {
     m_link->write(reinterpret_cast<const char*>(m_chunkQueue.data()), qint64(take));
     m_link->flush();
     m_chunkQueue.erase(m_chunkQueue.begin(), m_chunkQueue.begin() + std::ptrdiff_t(take));
-    if (!m_chunkQueue.empty()) m_chunkTimer.start(m_o.chunkDelayMs);
+    if (!m_chunkQueue.empty())
+        m_chunkTimer.start(m_o.chunkDelayMs);
     else {
         m_chunkIndex = 0;
         if (m_o.closeAfter != 0 && m_sentOnLink >= m_o.closeAfter) closeLink();
@@ -148,7 +156,9 @@ void MocSimulator::sendChunks() {
 
 void MocSimulator::closeLink() {
     if (!m_link) return;
-    if (!m_o.quiet) std::printf("MOCSIM closing the link after %llu frames\n", (unsigned long long)m_sentOnLink);
+    if (!m_o.quiet)
+        std::printf("MOCSIM closing the link after %llu frames\n",
+                    (unsigned long long)m_sentOnLink);
     std::fflush(stdout);
     m_link->disconnectFromHost();
 }

@@ -41,13 +41,13 @@ struct Options {
 };
 
 class MocSimulator : public QObject {
-public:
+  public:
     explicit MocSimulator(Options options);
     bool start();
     int port() const { return m_server.serverPort(); }
     HousekeepingModel& model() { return m_model; }
 
-private:
+  private:
     void accept();
     void pump();
     bool nextFrame(Frame& frame);
@@ -62,8 +62,8 @@ private:
     QTcpSocket* m_link = nullptr;
     QTimer m_timer;
     QElapsedTimer m_clock;
-    std::uint64_t m_sent = 0;          // frames sent in all
-    std::uint64_t m_sentOnLink = 0;    // frames sent on the current connection
+    std::uint64_t m_sent = 0;       // frames sent in all
+    std::uint64_t m_sentOnLink = 0; // frames sent on the current connection
     double m_due = 0;
     std::vector<Frame> m_replay;
     std::size_t m_replayAt = 0;

@@ -17,8 +17,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -53,9 +53,11 @@ int main(int argc, char** argv) {
             probe.start(10);
             QElapsedTimer span;
             span.start();
-            while (span.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+            while (span.elapsed() < ms)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
             probe.stop();
-            std::fprintf(stdout, "LATENCY worst=%lld ms over %d probes\n", (long long)worstLateMs, probes);
+            std::fprintf(stdout, "LATENCY worst=%lld ms over %d probes\n", (long long)worstLateMs,
+                         probes);
             std::fflush(stdout);
             return true;
         }
@@ -67,15 +69,17 @@ int main(int argc, char** argv) {
         // operator sees.
         QScreen* screen = main ? main->screen() : nullptr;
         QRect frame = main ? main->frameGeometry() : QRect();
-        bool saved = screen && screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                                   .save(QString::fromStdString(file));
+        bool saved =
+            screen && screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                          .save(QString::fromStdString(file));
         std::fprintf(stdout, "SCREENSHOT %s %s\n", file.c_str(), saved ? "saved" : "failed");
         std::fflush(stdout);
         return true;
     };
     if (auto status = console.start()) return *status;
     harness.onDone = [](int status) { QApplication::exit(status); };
-    for (std::string line; std::getline(std::cin, line);) harness.addLine(line);
+    for (std::string line; std::getline(std::cin, line);)
+        harness.addLine(line);
     harness.endOfInput();
     return QApplication::exec();
 }

@@ -1,9 +1,9 @@
 #include "ui/qt/ControlView.h"
 
-#include "ui/qt/QtConvert.h"
 #include "rt/UserInterface.h"
 #include "ui/qt/ControlViews.h"
 #include "ui/qt/PanelView.h"
+#include "ui/qt/QtConvert.h"
 #include "ui/qt/QtRenderer.h"
 
 #include <QFocusEvent>
@@ -14,8 +14,7 @@
 
 namespace orv {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 std::unique_ptr<ControlView> ControlView::create(PanelView& owner, int control, QWidget* surface) {
     std::unique_ptr<ControlView> view;

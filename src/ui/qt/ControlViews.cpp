@@ -1,11 +1,11 @@
 #include "ui/qt/ControlViews.h"
 
-#include "ui/qt/QtConvert.h"
 #include "rt/KeyCodes.h"
 #include "rt/UserInterface.h"
 #include "ui/qt/LampWidget.h"
 #include "ui/qt/LineListModel.h"
 #include "ui/qt/PanelView.h"
+#include "ui/qt/QtConvert.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +22,6 @@
 namespace orv {
 
 namespace {
-
-
 
 // The run-time's key codes of the keys the console reacts to; 0 for every other key.
 int keyCodeOf(const QKeyEvent* event) {

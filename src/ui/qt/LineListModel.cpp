@@ -1,7 +1,7 @@
 #include "ui/qt/LineListModel.h"
 
-#include "ui/qt/QtConvert.h"
 #include "rt/Color.h"
+#include "ui/qt/QtConvert.h"
 
 #include <QBrush>
 

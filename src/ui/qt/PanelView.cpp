@@ -1,9 +1,9 @@
 #include "ui/qt/PanelView.h"
 
-#include "ui/qt/QtConvert.h"
 #include "rt/UserInterface.h"
 #include "ui/qt/ControlView.h"
 #include "ui/qt/PanelWindow.h"
+#include "ui/qt/QtConvert.h"
 #include "ui/qt/QtRenderer.h"
 
 #include <QAction>

@@ -19,7 +19,6 @@ namespace orv {
 
 namespace {
 
-
 // Operators' files keep the case they were written in, so "mocset*.*" also finds MOCSET1.CMD.
 QString caseBlindGlob(const QString& glob) {
     if (glob.contains('[')) return glob;

@@ -92,8 +92,10 @@ void QtRenderer::activeControlChanged(int panel, int control) {
 }
 
 void QtRenderer::waitCursorChanged(bool busy) {
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void QtRenderer::quitRequested() {

@@ -71,7 +71,8 @@ class QtRenderer : public QObject, public UiObserver {
     UserInterface& m_ui;
     std::vector<PanelView*> m_views; // index = panel handle
     std::vector<int> m_dirtyPanels;
-    std::vector<int> m_shownSinceFlush; // panels shown or changed while visible, since the last flush
+    std::vector<int>
+        m_shownSinceFlush; // panels shown or changed while visible, since the last flush
     QTimer m_flushTimer;
     bool m_writingBack = false;
     int m_focusPanel = -1;
