@@ -1,23 +1,8 @@
 #include "main/HeadlessDialogs.h"
 
-namespace orv {
+#include "main/HeadlessText.h"
 
-std::string HeadlessDialogs::quoted(std::string_view text) {
-    std::string s = "\"";
-    for (char c : text) {
-        if (c == '\n')
-            s += "\\n";
-        else if (c == '"')
-            s += "\\\"";
-        else if (c == '\\')
-            s += "\\\\";
-        else if (c == '\033')
-            s += "\\e";
-        else
-            s.push_back(c);
-    }
-    return s + "\"";
-}
+namespace orv {
 
 bool HeadlessDialogs::next(std::string& answer) {
     if (m_answers.empty()) return false;

@@ -23,9 +23,6 @@ class HeadlessDialogs : public Dialogs {
                              std::string_view title, bool save) override;
     bool printPanel(int panel, std::string_view title) override;
 
-    // "text" with quotes, backslashes and line breaks escaped.
-    static std::string quoted(std::string_view text);
-
   private:
     bool next(std::string& answer);
     void print(const char* kind, std::string_view title, std::string_view text,
