@@ -2,105 +2,45 @@
 // the real orvalet-mocsim, whose ARRs come back to the console.
 
 #include "HeadlessRun.h"
+#include "SimulatorProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QProcess>
 #include <algorithm>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 namespace orv::test {
 namespace {
 
-class Simulator {
-  public:
-    explicit Simulator(const std::vector<std::string>& args) {
-        QStringList a = {"--port", "0",         "--quiet",          "--heartbeat-ms",
-                         "0",      "--mission", ORVALET_MISSION_DIR};
-        for (auto& s : args)
-            a << QString::fromStdString(s);
-        m_p.start(ORVALET_MOCSIM, a);
-        m_p.waitForStarted(5000);
-        while (m_commandPort == 0 && m_p.waitForReadyRead(5000)) {
-            m_out += m_p.readAllStandardOutput().toStdString();
-            std::smatch m;
-            if (std::regex_search(m_out, m,
-                                  std::regex("command port listening on [0-9.]+:([0-9]+)")))
-                m_commandPort = std::stoi(m[1]);
-            if (std::regex_search(m_out, m, std::regex("MOCSIM listening on [0-9.]+:([0-9]+)")))
-                m_telemetryPort = std::stoi(m[1]);
-        }
-    }
-    ~Simulator() {
-        m_p.kill();
-        m_p.waitForFinished(3000);
-    }
-    int commandPort() const { return m_commandPort; }
-    int telemetryPort() const { return m_telemetryPort; }
-    // The SCM lines the simulator printed so far.
-    std::vector<std::string> scms() {
-        m_p.waitForReadyRead(200);
-        m_out += m_p.readAllStandardOutput().toStdString();
-        std::vector<std::string> lines;
-        std::istringstream in(m_out);
-        for (std::string l; std::getline(in, l);)
-            if (l.rfind("MOCSIM SCM ", 0) == 0) lines.push_back(l);
-        return lines;
-    }
+// The simulator answers SCMs and sends no heartbeats, so that every ARR is an answer.
+std::vector<std::string> withCommands(std::vector<std::string> options) {
+    options.insert(options.begin(), {"--heartbeat-ms", "0", "--mission", ORVALET_MISSION_DIR});
+    return options;
+}
 
-  private:
-    QProcess m_p;
-    std::string m_out;
-    int m_commandPort = 0;
-    int m_telemetryPort = 0;
-};
-
-std::filesystem::path missionFor(const Simulator& sim, int arrTimeout) {
-    auto dir = copyMission("commands");
-    std::ifstream in(dir / "cfg/orvalet.cfg");
-    std::ostringstream out;
-    int line = 0;
-    for (std::string l; std::getline(in, l);) {
-        if (++line == 3) l = "MOC command port = " + std::to_string(sim.commandPort());
-        if (line == 9) l = "ARR time-out = " + std::to_string(arrTimeout);
-        out << l << "\n";
-    }
-    std::ofstream(dir / "cfg/orvalet.cfg", std::ios::trunc) << out.str();
-    return dir;
+std::filesystem::path missionFor(const SimulatorProcess& sim, int arrTimeout) {
+    return sim.mission("commands", {{9, "ARR time-out = " + std::to_string(arrTimeout)}});
 }
 
 std::string arrRecording(const std::filesystem::path& dir) {
     std::string all;
     for (auto& e : std::filesystem::directory_iterator(dir / "log"))
-        if (e.path().extension() == ".arr") {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            all += s.str();
-        }
+        if (e.path().extension() == ".arr") all += readFile(e.path());
     return all;
 }
 
-bool logged(const HeadlessResult& r, const std::string& colour, const std::string& text) {
-    return std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
-        return l.rfind("LOG " + colour + " ", 0) == 0 && l.find(text) != std::string::npos;
-    });
-}
-
 TEST(CommandRoad, a_typed_command_reaches_the_simulator_and_its_arr_comes_back) {
-    Simulator sim({});
+    SimulatorProcess sim(withCommands({}));
     ASSERT_NE(sim.commandPort(), 0);
     auto dir = missionFor(sim, 10);
-    auto r = runHeadless(dir, "/IDPUClearErrors\n:sleep 600\n:show ARR_VIEW ARR_TEXT\n:tick 1\n"
-                              "/IDPUClearErrors\n:sleep 600\n:quit\n");
+    auto r = runHeadless(dir, "/IDPUClearErrors\n:wait-show ARR_VIEW ARR_TEXT lines=1\n"
+                              ":show ARR_VIEW ARR_TEXT\n:tick 1\n"
+                              "/IDPUClearErrors\n:wait-show ARR_VIEW ARR_TEXT lines=2\n:quit\n");
     ASSERT_EQ(r.exitStatus, 0) << r.errors;
-    auto scms = sim.scms();
+    auto scms = sim.linesStarting("MOCSIM SCM ", 2);
     ASSERT_EQ(scms.size(), 2u);
     EXPECT_EQ(scms[0], "MOCSIM SCM 1: number 0001, 141 bytes, 1 packets, status 0");
     EXPECT_EQ(scms[1], "MOCSIM SCM 2: number 0002, 141 bytes, 1 packets, status 0");
-    EXPECT_TRUE(logged(r, "007A00", "SCM-0001270001")) << "the message text in green";
+    EXPECT_TRUE(r.logged("007A00", "SCM-0001270001")) << "the message text in green";
     EXPECT_FALSE(r.starting("SHOW ARR_VIEW ARR_TEXT lines=1").empty());
     std::string arr = arrRecording(dir);
     EXPECT_EQ(std::count(arr.begin(), arr.end(), '\r'), 2);
@@ -108,14 +48,14 @@ TEST(CommandRoad, a_typed_command_reaches_the_simulator_and_its_arr_comes_back) 
     EXPECT_NE(arr.find("000"
                        "                 IDPUClearErrors"),
               std::string::npos);
-    EXPECT_FALSE(logged(r, "", "WAITING FOR ARR"));
+    EXPECT_FALSE(r.logged("", "WAITING FOR ARR"));
 }
 
 TEST(CommandRoad, without_an_arr_the_console_asks_resends_the_same_bytes_and_gives_up) {
-    Simulator sim({"--no-arr"});
+    SimulatorProcess sim(withCommands({"--no-arr"}));
     auto dir = missionFor(sim, 3);
-    auto r = runHeadless(dir, "/IDPUClearErrors\n:sleep 300\n:tick 2\n"
-                              ":answer no\n:answer yes\n:tick 1\n:sleep 300\n"
+    auto r = runHeadless(dir, "/IDPUClearErrors\n:tick 2\n"
+                              ":answer no\n:answer yes\n:tick 1\n"
                               ":tick 2\n:answer no\n:answer no\n:tick 1\n"
                               ":show VERIFY VERIFY_LIST\n:show SCM_HEADER COUNT_A\n:quit\n");
     ASSERT_EQ(r.exitStatus, 0) << r.errors;
@@ -123,61 +63,84 @@ TEST(CommandRoad, without_an_arr_the_console_asks_resends_the_same_bytes_and_giv
     ASSERT_EQ(dialogs.size(), 4u);
     EXPECT_EQ(dialogs[0], "DIALOG confirm \"No ARR Received!\" \"Wait for ARR again?\" -> no");
     EXPECT_EQ(dialogs[1], "DIALOG confirm \"No ARR Received!\" \"Attempt to resend?\" -> yes");
-    auto scms = sim.scms();
+    auto scms = sim.linesStarting("MOCSIM SCM ", 2);
     ASSERT_EQ(scms.size(), 2u);
     EXPECT_EQ(scms[1], "MOCSIM SCM 2: number 0001, 141 bytes, 1 packets, status 0 (not answered)");
-    EXPECT_TRUE(logged(r, "FF0000", "BAD OR NO ARR, REMOVED CMD FROM VERIFICATION PANEL"));
+    EXPECT_TRUE(r.logged("FF0000", "BAD OR NO ARR, REMOVED CMD FROM VERIFICATION PANEL"));
     EXPECT_FALSE(r.starting("SHOW VERIFY VERIFY_LIST items=0").empty());
     EXPECT_FALSE(r.starting("SHOW SCM_HEADER COUNT_A \"0\"").empty());
 }
 
 TEST(CommandRoad, an_error_status_is_logged_with_its_text) {
-    Simulator sim({"--arr-status", "8"});
+    SimulatorProcess sim(withCommands({"--arr-status", "8"}));
     auto dir = missionFor(sim, 10);
-    auto r = runHeadless(dir, "/IDPUClearErrors\n:sleep 600\n:answer no\n:tick 1\n:quit\n");
+    auto r = runHeadless(dir, "/IDPUClearErrors\n:wait-show ARR_VIEW ARR_TEXT lines=1\n"
+                              ":answer no\n:tick 1\n:quit\n");
     ASSERT_EQ(r.exitStatus, 0) << r.errors;
-    EXPECT_TRUE(logged(
-        r, "FF0000",
+    EXPECT_TRUE(r.logged(
+        "FF0000",
         "ARR VERIFY ERROR =   8  INVALID FACILITY ID (NOT VANTOR, QUELDAR,LUMVEX, OR TRIDON)"));
     EXPECT_NE(arrRecording(dir).find("^"), std::string::npos);
 }
 
-// The simulator's telemetry carries its instrument's command counters: verification follows them.
-std::filesystem::path missionWithTelemetry(Simulator& sim, int arrTimeout) {
-    auto dir = missionFor(sim, arrTimeout);
-    std::ifstream in(dir / "cfg/orvalet.cfg");
-    std::ostringstream out;
-    int line = 0;
-    for (std::string l; std::getline(in, l);) {
-        if (++line == 2) l = "MOC telemetry port = " + std::to_string(sim.telemetryPort());
-        if (line == 15) l = "Grace count = 2";
-        out << l << "\n";
+// The facility typed into the SCM header goes out in the next SCM, which the simulator checks; a
+// text of the wrong length is refused by the field and the SCM keeps the facility it had.
+TEST(CommandRoad, the_facility_typed_into_the_scm_header_is_the_one_the_simulator_checks) {
+    struct Case {
+        const char* facility;
+        const char* status; // of the SCM, as the simulator answered it
+        bool refused;
+    };
+    for (const Case& c : {Case{"TRIDON", "status 0", false}, Case{"NOWHER", "status 8", false},
+                          Case{"TRID", "status 0", true}}) {
+        SCOPED_TRACE(c.facility);
+        SimulatorProcess sim(withCommands({}));
+        auto dir = missionFor(sim, 10);
+        auto r = runHeadless(dir, std::string(":set SCM_HEADER FACILITY_ID ") + c.facility +
+                                      "\n/IDPUClearErrors\n"
+                                      ":wait-show ARR_VIEW ARR_TEXT lines=1\n"
+                                      ":answer no\n:tick 1\n:quit\n");
+        ASSERT_EQ(r.exitStatus, 0) << r.errors;
+        auto scms = sim.linesStarting("MOCSIM SCM ", 1);
+        ASSERT_EQ(scms.size(), 1u);
+        EXPECT_NE(scms[0].find(c.status), std::string::npos) << scms[0];
+        EXPECT_EQ(r.has("DIALOG message \"Error!\" \"Should be 6 characters\\neg:VANTOR\" -> ok"),
+                  c.refused);
+        EXPECT_EQ(r.logged("FF0000", "ARR VERIFY ERROR =   8"),
+                  std::string(c.status) == "status 8");
     }
-    std::ofstream(dir / "cfg/orvalet.cfg", std::ios::trunc) << out.str();
-    return dir;
 }
 
+// The simulator's telemetry carries its instrument's command counters: verification follows them.
+std::filesystem::path missionWithTelemetry(SimulatorProcess& sim) {
+    return sim.mission("commands", {{9, "ARR time-out = 10"}, {15, "Grace count = 2"}});
+}
+
+// Past the grace count (two frames) before the first command; both commands answered; then the
+// housekeeping that counts the second one.
 const char* kTwoCommandsWithHousekeeping =
-    ":switch tlm on\n:sleep 600\n/IDPUClearErrors\n:sleep 400\n:tick 1\n/IDPUClearErrors\n:sleep "
-    "400\n"
-    ":tick 1\n:sleep 1500\n:show VERIFY VERIFY_LIST\n:show VERIFY VERIFIED_TOTAL\n:quit\n";
+    ":switch tlm on\n:wait-show IDPU_APIDS APID_200 >=2\n"
+    "/IDPUClearErrors\n:wait-show ARR_VIEW ARR_TEXT lines=1\n"
+    ":tick 1\n"
+    "/IDPUClearErrors\n:wait-show ARR_VIEW ARR_TEXT lines=2\n"
+    ":tick 1\n:wait-show VERIFY VERIFIED_TOTAL 2\n"
+    ":show VERIFY VERIFY_LIST\n:quit\n";
 
 TEST(CommandRoad, housekeeping_verifies_the_commands_the_simulator_executed) {
-    Simulator sim({"--rate", "20"});
-    auto dir = missionWithTelemetry(sim, 10);
+    SimulatorProcess sim(withCommands({"--rate", "20"}));
+    auto dir = missionWithTelemetry(sim);
     auto r = runHeadless(dir, kTwoCommandsWithHousekeeping);
     ASSERT_EQ(r.exitStatus, 0) << r.errors;
     EXPECT_FALSE(r.starting("SHOW VERIFY VERIFY_LIST items=0").empty());
-    EXPECT_FALSE(r.starting("SHOW VERIFY VERIFIED_TOTAL 2").empty());
-    EXPECT_FALSE(logged(r, "FF0000", "WARNING:"));
+    EXPECT_FALSE(r.logged("FF0000", "WARNING:"));
 }
 
 TEST(CommandRoad, a_command_lost_on_board_is_reported_dropped) {
-    Simulator sim({"--rate", "20", "--drop-commands", "1"});
-    auto dir = missionWithTelemetry(sim, 10);
+    SimulatorProcess sim(withCommands({"--rate", "20", "--drop-commands", "1"}));
+    auto dir = missionWithTelemetry(sim);
     auto r = runHeadless(dir, kTwoCommandsWithHousekeeping);
     ASSERT_EQ(r.exitStatus, 0) << r.errors;
-    EXPECT_TRUE(logged(r, "FF0000", "WARNING:  1 DROPPED COMMANDS: COMMANDLASTID:"));
+    EXPECT_TRUE(r.logged("FF0000", "WARNING:  1 DROPPED COMMANDS: COMMANDLASTID:"));
     EXPECT_FALSE(r.starting("SHOW VERIFY VERIFY_LIST items=0").empty());
 }
 

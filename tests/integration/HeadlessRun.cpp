@@ -22,6 +22,14 @@ std::vector<std::string> HeadlessResult::starting(const std::string& prefix) con
     return out;
 }
 
+std::size_t HeadlessResult::logCount(const std::string& colour, const std::string& text) const {
+    const std::string prefix = colour.empty() ? "LOG " : "LOG " + colour + " ";
+    std::size_t n = 0;
+    for (auto& l : lines)
+        if (l.rfind(prefix, 0) == 0 && l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
 std::filesystem::path copyMission(const std::string& name) {
     char tmpl[] = "/tmp/orvalet-it.XXXXXX";
     std::filesystem::path dir = std::filesystem::path(mkdtemp(tmpl)) / name;
@@ -29,14 +37,24 @@ std::filesystem::path copyMission(const std::string& name) {
     return dir;
 }
 
-namespace {
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
-} // namespace
+
+void setConfigLines(const std::filesystem::path& mission, const std::map<int, std::string>& lines) {
+    const auto file = mission / "cfg/orvalet.cfg";
+    std::istringstream in(readFile(file));
+    std::ostringstream out;
+    int number = 0;
+    for (std::string l; std::getline(in, l);) {
+        auto replaced = lines.find(++number);
+        out << (replaced != lines.end() ? replaced->second : l) << "\n";
+    }
+    std::ofstream(file, std::ios::trunc) << out.str();
+}
 
 HeadlessResult runHeadless(const std::filesystem::path& workDir, const std::string& script,
                            const std::vector<std::string>& options) {
@@ -51,10 +69,10 @@ HeadlessResult runHeadless(const std::filesystem::path& workDir, const std::stri
     int raw = std::system(cmd.c_str());
     HeadlessResult r;
     r.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(slurp(out));
+    std::istringstream lines(readFile(out));
     for (std::string l; std::getline(lines, l);)
         r.lines.push_back(l);
-    r.errors = slurp(err);
+    r.errors = readFile(err);
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -91,6 +92,81 @@ TEST(Headless, verbs_drive_switches_menus_keys_clicks_and_ticks) {
     EXPECT_EQ(r.starting("LOG 007A00").size(), 2u); // the typed remark and the quick command's
     EXPECT_NE(r.starting("SHOW STATUS - ")[0].find("visible=0"), std::string::npos);
     EXPECT_NE(r.errors.find("not understood: :bogus"), std::string::npos);
+}
+
+// What a line of the script did: the transcript line it led to (one that contains this), or the
+// message on standard error when it was refused or its wait timed out.
+struct ScriptCase {
+    const char* script;
+    int exitStatus;
+    const char* shown;
+    const char* error;
+};
+
+void expectCase(const ScriptCase& c) {
+    SCOPED_TRACE(c.script);
+    auto r = runHeadless(copyMission("m"), c.script);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.errors;
+    if (*c.shown)
+        EXPECT_TRUE(std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
+            return l.find(c.shown) != std::string::npos;
+        }));
+    if (*c.error)
+        EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
+    else
+        EXPECT_EQ(r.errors, "");
+}
+
+TEST(Headless, set_types_into_a_field_and_commits_it_as_the_renderer_does) {
+    const ScriptCase cases[] = {
+        // The offset's callback runs and pulls an offset beyond the frame back to 0.
+        {":set STATUS RAW_OFFSET 300\n:show STATUS RAW_OFFSET\n", 0, "SHOW STATUS RAW_OFFSET 0 ",
+         ""},
+        // Enter in the command line runs it.
+        {":set CMDPANEL CMD_LINE rem typed in\n", 0, "REM TYPED IN", ""},
+        {":set SCM_HEADER VERSION 9\n", 0, "DIALOG message \"Error!\" \"Should be <= 7\"", ""},
+        {":set SCM_HEADER MSG_TYPE \"A \\\"C\"\n:show SCM_HEADER MSG_TYPE\n", 0,
+         "SHOW SCM_HEADER MSG_TYPE \"A \\\"C\" ", ""},
+        {":set STATUS REC_SWITCH on\n:show STATUS REC_FILE\n", 0,
+         "SHOW STATUS REC_FILE \"Wait for telemetry\"", ""},
+        {":set STATUS TLM_LAMP 1\n", 0, "",
+         "refused: :set STATUS TLM_LAMP 1 (TLM_LAMP is an indicator)"},
+        {":set STATUS BYTE_COUNT 5\n", 0, "", "(BYTE_COUNT is an indicator)"},
+        {":set IDPU_SUMMARY UTCS 5\n", 0, "", "(UTCS is an indicator)"},
+        {":set STATUS ALL_APIDS 1\n", 0, "", "(ALL_APIDS is a button (use :click))"},
+        {":set STATUS RAW_OFFSET ten\n", 0, "", "(RAW_OFFSET takes a number)"},
+        {":set STATUS RAW_SWAP maybe\n", 0, "", "(RAW_SWAP takes on or off)"},
+        {":set STATUS NOPE 1\n", 0, "", "(no control NOPE on STATUS)"},
+        {":set NOPE X 1\n", 0, "", "(no panel NOPE)"},
+    };
+    for (const ScriptCase& c : cases)
+        expectCase(c);
+}
+
+TEST(Headless, waits_end_at_their_event_or_end_the_run_at_their_time_out) {
+    const ScriptCase cases[] = {
+        {"rem hello\n:wait-log \"REM HELLO\"\nrem after\n", 0, "REM AFTER", ""},
+        {":wait-show STATUS REC_FILE \"Not Recording\"\n", 0, "", ""},
+        {":wait-show STATUS APID_SELECT >=4095\n", 0, "", ""},
+        // Each wait takes the lines up to the one it matched: two lines serve two waits only.
+        {"rem one\nrem two\n:wait-log REM\n:wait-log REM\n:wait-log REM 50\n", 3, "",
+         "timed out after 50 ms: :wait-log REM 50 (no line containing it was logged)"},
+        {":wait-show STATUS REC_FILE Recording 50\n", 3, "",
+         "timed out after 50 ms: :wait-show STATUS REC_FILE Recording 50 (it shows \"Not "
+         "Recording\")"},
+        {":wait-show STATUS RAW_VIEW[0] \"01 \" 50\n", 3, "", "(it has 0 lines)"},
+        {":wait-show STATUS REC_FILE >=1\n", 0, "", "(REC_FILE shows a text, not a number)"},
+        {":wait-log\n", 0, "", "not understood: :wait-log"},
+    };
+    for (const ScriptCase& c : cases)
+        expectCase(c);
+}
+
+TEST(Headless, a_timed_out_wait_closes_the_console_without_running_the_rest) {
+    auto dir = copyMission("m");
+    auto r = runHeadless(dir, ":wait-log NEVER 20\nrem not run\n");
+    EXPECT_EQ(r.exitStatus, 3);
+    EXPECT_EQ(r.starting("LOG ").size(), 1u) << "only start-up's line";
 }
 
 TEST(Headless, end_of_input_closes_the_console) {
