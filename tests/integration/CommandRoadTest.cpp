@@ -64,7 +64,7 @@ TEST(CommandRoad, without_an_arr_the_console_asks_resends_the_same_bytes_and_giv
     EXPECT_EQ(dialogs[0], "DIALOG confirm \"No ARR Received!\" \"Wait for ARR again?\" -> no");
     EXPECT_EQ(dialogs[1], "DIALOG confirm \"No ARR Received!\" \"Attempt to resend?\" -> yes");
     auto scms = sim.linesStarting("MOCSIM SCM ", 2);
-    ASSERT_EQ(scms.size(), 2u);
+    ASSERT_EQ(scms.size(), 2u) << (scms.empty() ? "" : scms[0]);
     EXPECT_EQ(scms[1], "MOCSIM SCM 2: number 0001, 141 bytes, 1 packets, status 0 (not answered)");
     EXPECT_TRUE(r.logged("FF0000", "BAD OR NO ARR, REMOVED CMD FROM VERIFICATION PANEL"));
     EXPECT_FALSE(r.starting("SHOW VERIFY VERIFY_LIST items=0").empty());

@@ -58,6 +58,12 @@ bool CommandPort::start() {
 
 void CommandPort::accept() {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
+        // A console that reconnects has sent its last SCM on the connection it left; that SCM is
+        // answered before the new connection takes over, however late this turn comes.
+        if (m_link) {
+            m_link->waitForReadyRead(0);
+            bytesArrived();
+        }
         replaceConsoleConnection(m_link, s, this);
         m_buffer.clear();
         QObject::connect(s, &QTcpSocket::readyRead, this, [this] { bytesArrived(); });
