@@ -3,18 +3,14 @@
 // packets (hazard scan, record decoding) and as SCMs to the simulated MOC. No input may crash,
 // hang or read out of bounds.
 
-#include "app/Console.h"
+#include "FuzzConsole.h"
 #include "rt/Dialogs.h"
 #include "tools/mocsim/InstrumentCommands.h"
 #include "tools/mocsim/ScmCheck.h"
-#include "ui/EmbeddedResources.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -46,21 +42,10 @@ class InputLink : public orv::CommandLinkPort {
 
 struct Harness {
     QuietDialogs dialogs;
-    orv::ManualClock clock;
-    orv::EmbeddedResourceSource resources;
     InputLink link;
-    std::unique_ptr<orv::Console> console;
+    orv::fuzz::FuzzConsole console{dialogs};
 
-    Harness() {
-        char tmpl[] = "/tmp/orvalet-fuzz.XXXXXX";
-        std::filesystem::path dir = mkdtemp(tmpl);
-        std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
-        console = std::make_unique<orv::Console>(
-            orv::ConsoleEnvironment{dialogs, clock, resources, dir.string(), true, 0});
-        if (console->start()) std::abort();
-        console->setCommandLink(&link);
-        console->eventLog().setFileLogging(false);
-    }
+    Harness() { console->setCommandLink(&link); }
 };
 
 } // namespace

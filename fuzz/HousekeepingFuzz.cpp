@@ -3,17 +3,13 @@
 // packets straight to their page, with either spacecraft and any persistence. No input may
 // crash, hang or read out of bounds.
 
-#include "app/Console.h"
+#include "FuzzConsole.h"
 #include "rt/Dialogs.h"
-#include "ui/EmbeddedResources.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -35,20 +31,9 @@ class InputStream : public orv::ByteSource {
 
 struct Harness {
     orv::SilentDialogs dialogs;
-    orv::ManualClock clock;
-    orv::EmbeddedResourceSource resources;
-    std::unique_ptr<orv::Console> console;
+    orv::fuzz::FuzzConsole console{dialogs};
 
-    Harness() {
-        char tmpl[] = "/tmp/orvalet-fuzz.XXXXXX";
-        std::filesystem::path dir = mkdtemp(tmpl);
-        std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
-        console = std::make_unique<orv::Console>(
-            orv::ConsoleEnvironment{dialogs, clock, resources, dir.string(), true, 0});
-        if (console->start()) std::abort();
-        console->eventLog().setFileLogging(false);
-        console->config().graceCount = 0;
-    }
+    Harness() { console->config().graceCount = 0; }
 };
 
 } // namespace
