@@ -107,14 +107,16 @@ void expectCase(const ScriptCase& c) {
     SCOPED_TRACE(c.script);
     auto r = runHeadless(copyMission("m"), c.script);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.errors;
-    if (*c.shown)
+    if (*c.shown) {
         EXPECT_TRUE(std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
             return l.find(c.shown) != std::string::npos;
-        }));
-    if (*c.error)
+        })) << c.shown;
+    }
+    if (*c.error) {
         EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
-    else
+    } else {
         EXPECT_EQ(r.errors, "");
+    }
 }
 
 TEST(Headless, set_types_into_a_field_and_commits_it_as_the_renderer_does) {
