@@ -48,12 +48,8 @@ void Console::registerCallbacks() {
         m_limits.QueueAlertText(text);
     };
     m_verification.graceReached = [this] { return m_frames.graceReached(); };
-    // Other pages may have joined the stale marking already; each keeps its own part.
-    m_supervisor.markUnitDisplaysStale = [this, others = m_supervisor.markUnitDisplaysStale] {
-        if (others) others();
-        m_housekeeping.markStale();
-    };
-    m_links.commandDataReady = [this](TcpClient&) { m_arr.dataReady(commandLink()); };
+    m_supervisor.markUnitDisplaysStale.subscribe([this] { m_housekeeping.markStale(); });
+    m_links.commandDataReady.subscribe([this] { m_arr.dataReady(commandLink()); });
 }
 
 std::optional<int> Console::start() {

@@ -51,8 +51,7 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         m_fileLine.resize(m_fileLine.size() - 2);
     }
 
-    for (auto& l : m_listeners)
-        l(color, m_fileLine);
+    m_listeners.notify(color, m_fileLine);
 
     if (m_listDisplay) {
         m_listLine.clear();

@@ -4,6 +4,7 @@
 
 #include "app/RecordingFile.h"
 #include "rt/Color.h"
+#include "rt/Subscribers.h"
 
 #include <functional>
 #include <string>
@@ -39,8 +40,8 @@ class EventLog {
 
     // Every line as written to the file (without CR LF), with its colour; the headless harness
     // prints them.
-    using Listener = std::function<void(Rgb color, std::string_view fileLine)>;
-    void addListener(Listener listener) { m_listeners.push_back(std::move(listener)); }
+    using Listener = Subscribers<Rgb, std::string_view>::Subscriber;
+    void addListener(Listener listener) { m_listeners.subscribe(std::move(listener)); }
 
     // Text of a line as the file gets it, without CR LF (exposed for tests).
     static void formatText(std::string& out, std::string_view text, LogKind kind);
@@ -54,7 +55,7 @@ class EventLog {
     bool m_reportingFailure = false;
     std::string m_fileLine; // reused for every line
     std::string m_listLine;
-    std::vector<Listener> m_listeners;
+    Subscribers<Rgb, std::string_view> m_listeners;
 };
 
 } // namespace orv

@@ -66,12 +66,12 @@ void Supervisor::watchTelemetry(bool switchOn) {
 }
 
 void Supervisor::watchSilence(int& counter, bool switchOn, const char* text,
-                              const std::function<void()>& stale) {
+                              const Subscribers<>& stale) {
     if (counter < kSilenceAlarm && switchOn) ++counter;
     if (counter != kSilenceAlarm) return;
     counter = kSilenceParked;
     m_console.LogEvent(text, colors::Yellow);
-    if (stale) stale();
+    stale.notify();
 }
 
 int Supervisor::Tick() {

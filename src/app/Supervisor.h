@@ -2,7 +2,7 @@
 // The main window's timer callback: the console's clock. Each tick runs the periodic duties in a
 // fixed order; thresholds count ticks.
 
-#include <functional>
+#include "rt/Subscribers.h"
 
 namespace orv {
 
@@ -36,16 +36,16 @@ class Supervisor {
     int reconnectionCount() const { return m_reconnectionCount; }
     int reconnectionWait() const { return m_reconnectionWait; }
 
-    // The pages give their displays the stale colour when their telemetry stops.
-    std::function<void()> markUnitDisplaysStale;
-    std::function<void()> markSpacecraftDisplaysStale;
+    // The pages give their displays the stale colour when their telemetry stops; each page
+    // subscribes for its own displays.
+    Subscribers<> markUnitDisplaysStale;
+    Subscribers<> markSpacecraftDisplaysStale;
 
   private:
     void showClock();
     void reconnectTelemetry(bool switchOn);
     void watchTelemetry(bool switchOn);
-    void watchSilence(int& counter, bool switchOn, const char* text,
-                      const std::function<void()>& stale);
+    void watchSilence(int& counter, bool switchOn, const char* text, const Subscribers<>& stale);
     void reconnected();
 
     Console& m_console;

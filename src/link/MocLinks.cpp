@@ -260,7 +260,7 @@ void MocLinks::telemetryEvent(TcpEvent event, int error) {
 void MocLinks::commandEvent(TcpEvent event, int error) {
     if (!m_command) return;
     if (event == TcpEvent::DataReady) {
-        if (commandDataReady) commandDataReady(*m_command);
+        commandDataReady.notify();
         return;
     }
     if (event != TcpEvent::Disconnected) return;

@@ -4,6 +4,7 @@
 // and scripts, and again after the MOC closed a link; starts the MOC set-up script after every
 // telemetry connection.
 
+#include "rt/Subscribers.h"
 #include "rt/TcpClient.h"
 #include "rt/UiEvent.h"
 
@@ -55,8 +56,8 @@ class MocLinks {
     int currentTelemetryPort() const { return m_telemetryPort; }
     int currentCommandPort() const { return m_commandPort; }
 
-    // Data ready on the command link goes to the ARR handling once it is in.
-    std::function<void(TcpClient&)> commandDataReady;
+    // Data ready on the command link: the ARR handling reads it.
+    Subscribers<> commandDataReady;
 
     // Old connections are deleted here, never inside their own socket's signal.
     void releaseClosedLinks() { m_closed.clear(); }
