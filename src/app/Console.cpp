@@ -6,11 +6,12 @@ namespace orv {
 
 Console::Console(ConsoleEnvironment env)
     : m_env(std::move(env)), m_dialogs(m_env.dialogs, m_gate), m_ui(m_env.resources, m_callbacks),
-      m_eventLog(*this), m_recording(*this), m_commandLine(*this), m_menus(*this),
+      m_eventLog(*this), m_recording(*this), m_commandLine(*this, m_commanding), m_menus(*this),
       m_quickCommands(*this), m_supervisor(*this), m_links(*this), m_frames(*this), m_relay(*this),
-      m_packets(*this), m_interpreter(*this), m_encoder(*this), m_scmHeader(*this),
-      m_scmAssembler(*this), m_arr(*this), m_verification(*this), m_decoder(*this), m_limits(*this),
-      m_housekeeping(*this, m_limits), m_commandPort(m_links) {
+      m_packets(*this), m_interpreter(*this), m_encoder(*this, m_commanding),
+      m_scmHeader(*this, m_commanding), m_scmAssembler(*this, m_commanding),
+      m_arr(*this, m_commanding), m_verification(*this, m_commanding), m_decoder(*this),
+      m_limits(*this), m_housekeeping(*this, m_limits), m_commandPort(m_links) {
     registerCallbacks();
 }
 

@@ -11,6 +11,7 @@
 #include "cmd/CommandEncoder.h"
 #include "cmd/CommandLine.h"
 #include "cmd/CommandVerification.h"
+#include "cmd/Commanding.h"
 #include "cmd/MocCommandPort.h"
 #include "cmd/ScmAssembler.h"
 #include "cmd/ScmHeaderPanel.h"
@@ -98,6 +99,7 @@ class Console {
     Configuration& config() { return m_config; }
     EventLog& eventLog() { return m_eventLog; }
     RecordingFiles& recording() { return m_recording; }
+    Commanding& commanding() { return m_commanding; }
     CommandLine& commandLine() { return m_commandLine; }
     Menus& menus() { return m_menus; }
     QuickCommandPanel& quickCommands() { return m_quickCommands; }
@@ -144,6 +146,7 @@ class Console {
     Configuration m_config;
     std::array<int, ui::kPanelIdCount> m_handles{};
     std::array<int, 256> m_countTable{};
+    Commanding m_commanding;
     Databases m_databases;
     EventLog m_eventLog;
     RecordingFiles m_recording;

@@ -1,6 +1,7 @@
 #include "cmd/ArrHandler.h"
 
 #include "app/Console.h"
+#include "cmd/Commanding.h"
 
 namespace orv {
 
@@ -150,7 +151,7 @@ std::optional<int> ArrHandler::waitDuty() {
     case Success:
         m_state = Idle;
         m_counter = 0;
-        m_console.encoder().counters().clearIncrements();
+        m_commanding.keepCounts();
         return std::nullopt;
     case Error: {
         m_counter = 0;
@@ -174,9 +175,9 @@ void ArrHandler::resend() {
     if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
     if (!link.reconnect()) return; // the question comes again
     if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
-    const auto& message = m_console.scmAssembler().LastMessage();
+    const auto& message = m_commanding.lastMessage();
     link.write(message.data(), message.size(), kWriteTimeoutMs);
-    m_console.LogEvent(m_console.scmAssembler().lastMessageText(), colors::Green);
+    m_console.LogEvent(m_commanding.lastMessageText(), colors::Green);
     messageSent();
 }
 

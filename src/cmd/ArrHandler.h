@@ -13,6 +13,7 @@
 
 namespace orv {
 
+class Commanding;
 class Console;
 class CommandLinkPort;
 
@@ -25,7 +26,8 @@ class ArrHandler {
 
     enum State { Idle = 0, Waiting = 1, Success = 2, Error = 3 };
 
-    explicit ArrHandler(Console& console) : m_console(console) {}
+    ArrHandler(Console& console, Commanding& commanding)
+        : m_console(console), m_commanding(commanding) {}
 
     // Data ready on the command link: reads what has arrived and interprets every complete reply.
     void dataReady(CommandLinkPort& link);
@@ -62,6 +64,7 @@ class ArrHandler {
     void giveUp();
 
     Console& m_console;
+    Commanding& m_commanding;
     std::array<std::uint8_t, kArrSize> m_buffer{};
     std::size_t m_have = 0;
     int m_state = Idle;

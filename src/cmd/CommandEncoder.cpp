@@ -1,6 +1,7 @@
 #include "cmd/CommandEncoder.h"
 
 #include "app/Console.h"
+#include "cmd/Commanding.h"
 #include "rt/HexDigit.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ bool CommandEncoder::lookUp(std::string_view name, int level) {
         !(m_flags.scriptRunning && equalsIgnoringCase(name, m_hazardName))) {
         std::string text = std::string(name) + " IS HAZARDOUS!\nDO YOU WANT TO CANCEL?";
         if (m_console.dialogs().ConfirmPopup("WARNING!", text)) {
-            m_console.commandLine().setCanceledFlag(true);
+            m_commanding.markCanceled();
             m_flags.lineFromScript = false;
             return false;
         }
@@ -195,7 +196,7 @@ bool CommandEncoder::walk(std::string_view text, int level) {
                 if (!append(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()))
                     return false;
                 // A remark sent with srem travels in the message header, not in the packet.
-                if (m_console.commandLine().sremFlag()) m_last = keep;
+                if (m_commanding.remarkLine()) m_last = keep;
             }
             end = close + 1;
         } else {
@@ -250,8 +251,7 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
         return;
     }
 
-    ScmAssembler& scm = m_console.scmAssembler();
-    scm.countPacket();
+    m_commanding.countPacket();
 
     m_packet[0] |=
         static_cast<std::uint8_t>((hs.version << 5) | (hs.type << 4) | (hs.secondaryHeader << 3));
@@ -259,8 +259,7 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
 
     int counter =
         SequenceCounters::choose(hs.secondaryHeader != 0, m_console.scmHeader().enableTimeSet());
-    unsigned count = m_counters.take(counter);
-    m_console.verification().setCurrentStream(counter + 1);
+    unsigned count = m_commanding.takeCount(counter);
     m_packet[2] |= static_cast<std::uint8_t>((count >> 8) & 0x3F);
     m_packet[3] = static_cast<std::uint8_t>(count);
 
@@ -292,16 +291,16 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
         for (std::size_t i = 0; i < checksumAt; i += 2)
             std::swap(m_packet[i], m_packet[i + 1]);
 
-    if (m_console.commandLine().sremFlag()) {
+    if (m_commanding.remarkLine()) {
         auto open = raw.find('"');
         auto close = open == std::string_view::npos ? open : raw.find('"', open + 1);
         if (open != std::string_view::npos)
-            scm.setSremRemark(raw.substr(open + 1, close == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : close - open - 1));
+            m_commanding.setRemark(raw.substr(open + 1, close == std::string_view::npos
+                                                            ? std::string_view::npos
+                                                            : close - open - 1));
     }
-    scm.AddPacketToMessage(m_packet.data(), size, hexText(m_packet.data(), size), count,
-                           commandText);
+    m_console.scmAssembler().AddPacketToMessage(m_packet.data(), size,
+                                                hexText(m_packet.data(), size), count, commandText);
 }
 
 } // namespace orv

@@ -4,8 +4,6 @@
 // header panel's settings, takes a sequence count and computes the checksum; the packet goes to
 // the message under assembly (or to the sequence recorder while recording).
 
-#include "cmd/SequenceCounters.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,6 +14,7 @@
 
 namespace orv {
 
+class Commanding;
 class Console;
 
 class CommandEncoder {
@@ -32,15 +31,14 @@ class CommandEncoder {
         bool sequenceRecording = false;
     };
 
-    explicit CommandEncoder(Console& console) : m_console(console) {}
+    CommandEncoder(Console& console, Commanding& commanding)
+        : m_console(console), m_commanding(commanding) {}
 
     // Encodes the raw line as typed, "/" or "cmd" prefix included. Results are side effects: a
     // packet handed on, event-log lines, or the not-sent report.
     void EncodeCommandLine(std::string_view raw);
 
     ScriptFlags& scriptFlags() { return m_flags; }
-    SequenceCounters& counters() { return m_counters; }
-    const SequenceCounters& counters() const { return m_counters; }
     // A hazardous command was cancelled: the script stops and the hazard name is forgotten.
     void commandCanceled();
     const std::string& rememberedHazardName() const { return m_hazardName; }
@@ -69,8 +67,8 @@ class CommandEncoder {
     void showCounters();
 
     Console& m_console;
+    Commanding& m_commanding;
     ScriptFlags m_flags;
-    SequenceCounters m_counters;
     std::array<std::uint8_t, kPacketCapacity> m_packet{};
     std::size_t m_last = 6;
     bool m_haveIdentifier = false;

@@ -1,6 +1,7 @@
 #include "cmd/CommandLine.h"
 
 #include "app/Console.h"
+#include "cmd/Commanding.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ void CommandLine::enter() {
         setField("");
     } else if (squeezed.starts_with("srem")) {
         m_console.LogEvent(raw, colors::Green);
-        m_srem = true;
+        m_commanding.beginRemarkLine();
         std::string remark = raw.size() > 5 ? raw.substr(5, 72) : std::string();
         setField("/systemnop \"" + remark + "\"");
         // The generated line is a command line, so this does not come back here again.
@@ -113,9 +114,8 @@ bool CommandLine::InterpretLine(const std::string& squeezed, const std::string& 
 
 void CommandLine::ReportNotSent(std::string_view line) {
     std::string text(line);
-    if (m_canceled) {
+    if (m_commanding.takeCanceled()) {
         m_console.LogEvent(text + " WAS CANCELED BY USER!", colors::Red);
-        m_canceled = false;
         m_console.encoder().commandCanceled();
         m_console.scriptCanceled();
     } else {

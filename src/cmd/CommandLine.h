@@ -11,13 +11,15 @@
 
 namespace orv {
 
+class Commanding;
 class Console;
 
 class CommandLine {
   public:
     static constexpr int kHistorySlots = 10;
 
-    explicit CommandLine(Console& console) : m_console(console) {}
+    CommandLine(Console& console, Commanding& commanding)
+        : m_console(console), m_commanding(commanding) {}
 
     int CmdLine(const UiEvent& event);
 
@@ -27,12 +29,6 @@ class CommandLine {
     // The raw line up to its first ";", without blanks, tabs and "(", in lower case.
     static std::string squeeze(std::string_view raw);
     static bool isCommandLine(std::string_view squeezed);
-
-    // Flags shared with the encoder and the script interpreter.
-    bool sremFlag() const { return m_srem; }
-    void setSremFlag(bool on) { m_srem = on; }
-    bool canceledFlag() const { return m_canceled; }
-    void setCanceledFlag(bool on) { m_canceled = on; }
 
     const std::string& historySlot(int i) const { return m_history[i]; }
 
@@ -46,12 +42,11 @@ class CommandLine {
     bool InterpretLine(const std::string& squeezed, const std::string& raw);
 
     Console& m_console;
+    Commanding& m_commanding;
     std::array<std::string, kHistorySlots> m_history;
     int m_writeIndex = 0;
     int m_recallIndex = 0;
     bool m_historyFull = false;
-    bool m_srem = false;
-    bool m_canceled = false;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "cmd/ScmAssembler.h"
 
 #include "app/Console.h"
+#include "cmd/Commanding.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,60 +27,38 @@ std::string ScmAssembler::messageText(const std::uint8_t* message, std::size_t s
     return text;
 }
 
-void ScmAssembler::discard() {
-    m_packetCount = 0;
-    m_stored = 0;
-    m_area.clear();
-    m_pending.clear();
-}
-
 void ScmAssembler::AddPacketToMessage(const std::uint8_t* packet, std::size_t size,
                                       std::string_view hexText, unsigned sequenceCount,
                                       std::string_view commandText) {
-    // A message that never completes (a packet count that is not 01-99) keeps at most
-    // kPendingLimit packets.
-    if (m_stored < int(kPendingLimit)) {
-        m_area.insert(m_area.end(), packet, packet + size);
-        m_pending.push_back({std::string(hexText), sequenceCount});
-        ++m_stored;
-    }
-    m_commandText = std::string(commandText);
-    if (m_packetCount != m_console.scmHeader().packetsPerMessage()) return;
+    m_commanding.addPacket(packet, size, hexText, sequenceCount, commandText);
+    if (m_commanding.packetCount() != m_console.scmHeader().packetsPerMessage()) return;
     complete();
 }
 
 void ScmAssembler::complete() {
-    ScmHeaderPanel::Header& h = m_console.scmHeader().header();
-    std::vector<std::uint8_t> message(h.begin(), h.end());
-    message.insert(message.end(), m_area.begin(), m_area.end());
-
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%06zu", (message.size() - 14) % 1000000);
-    std::memcpy(&h[4], digits, 6);
-    long number = (decimalValue(std::string_view(&h[10], 4)) + 1) % 10000;
-    std::snprintf(digits, sizeof digits, "%04ld", number);
-    std::memcpy(&h[10], digits, 4);
-    m_packetCount = 0;
-
-    CommandLine& line = m_console.commandLine();
-    if (line.sremFlag()) {
-        std::string remark = m_remark;
-        putRight(reinterpret_cast<std::uint8_t*>(&h[60]), 72, remark);
-        line.setSremFlag(false);
-        m_remark.clear();
+    // The comment area: the remark of an srem line, or the script's place and the command.
+    ScmHeaderPanel::CommentArea comment;
+    auto* c = reinterpret_cast<std::uint8_t*>(comment.data());
+    if (m_commanding.remarkLine()) {
+        putRight(c, comment.size(), m_commanding.takeRemark());
     } else {
+        char digits[16];
         std::snprintf(digits, sizeof digits, "%04d", m_script.line % 10000);
-        std::memcpy(&h[60], digits, 4);
+        std::memcpy(c, digits, 4);
         std::string procedure = m_script.procedure;
         procedure.resize(4, ' ');
-        std::memcpy(&h[64], procedure.data(), 4);
-        putRight(reinterpret_cast<std::uint8_t*>(&h[68]), 32, m_script.name);
-        putRight(reinterpret_cast<std::uint8_t*>(&h[100]), 32, m_commandText);
+        std::memcpy(c + 4, procedure.data(), 4);
+        putRight(c + 8, 32, m_script.name);
+        putRight(c + 40, 32, m_commanding.commandText());
     }
-    std::memcpy(message.data(), h.data(), h.size());
-
-    m_lastMessage = std::move(message);
-    m_lastText = messageText(m_lastMessage.data(), m_lastMessage.size());
+    const std::vector<std::uint8_t>& packets = m_commanding.messagePackets();
+    const ScmHeaderPanel::Header& h =
+        m_console.scmHeader().stampMessage(ScmHeaderPanel::kHeaderSize + packets.size(), comment);
+    std::vector<std::uint8_t> message(h.begin(), h.end());
+    message.insert(message.end(), packets.begin(), packets.end());
+    m_commanding.clearPacketCount();
+    std::string text = messageText(message.data(), message.size());
+    m_commanding.setLastMessage(std::move(message), std::move(text));
     send();
 }
 
@@ -90,14 +69,16 @@ void ScmAssembler::clearCommandField() {
 
 void ScmAssembler::send() {
     CommandLinkPort& link = m_console.commandLink();
-    std::string notSent = "NOT SENT! " + m_lastText.substr(0, kNotSentTextChars);
+    const std::vector<std::uint8_t>& message = m_commanding.lastMessage();
+    const std::string& text = m_commanding.lastMessageText();
+    std::string notSent = "NOT SENT! " + text.substr(0, kNotSentTextChars);
     if (!link.isOpen()) link.reconnect();
     if (!link.isOpen()) {
         // The message is gone: its packets must not reach the verification list later.
-        discard();
+        m_commanding.discardMessage();
         m_console.LogEvent(notSent, colors::Red);
         clearCommandField();
-        m_console.encoder().counters().giveBack();
+        m_commanding.giveBackCounts();
         m_console.scmHeader().showCounters();
         return;
     }
@@ -106,26 +87,26 @@ void ScmAssembler::send() {
         m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
         m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 1.0);
     }
-    int written = link.write(m_lastMessage.data(), m_lastMessage.size(), kWriteTimeoutMs);
+    int written = link.write(message.data(), message.size(), kWriteTimeoutMs);
     if (written < 0) {
         std::string error(tcpErrorText(written));
         m_console.dialogs().MessagePopup("Socket write error!", error);
         m_console.LogEvent("Socket write error! " + error, colors::Red);
         m_console.LogEvent(notSent, colors::Red);
         clearCommandField();
-        discard();
+        m_commanding.discardMessage();
         return;
     }
 
     if (m_saving) {
         RecordingFiles& files = m_console.recording();
         if (!files.scmFile().isOpen()) files.open(RecordingKind::Scm);
-        files.recordScm(m_lastMessage.data(), m_lastMessage.size());
+        files.recordScm(message.data(), message.size());
     }
     m_console.arr().messageSent();
-    m_console.LogEvent(m_lastText, colors::Green);
-    m_console.verification().addSentPackets(m_pending);
-    discard();
+    m_console.LogEvent(text, colors::Green);
+    m_console.verification().addSentPackets(m_commanding.pending());
+    m_commanding.discardMessage();
 }
 
 } // namespace orv

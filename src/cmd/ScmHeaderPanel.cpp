@@ -1,7 +1,9 @@
 #include "cmd/ScmHeaderPanel.h"
 
 #include "app/Console.h"
+#include "cmd/Commanding.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -127,7 +129,19 @@ void ScmHeaderPanel::setCounterField(int counter, unsigned value) {
 
 void ScmHeaderPanel::showCounters() {
     for (int i = 0; i < 4; ++i)
-        setCounterField(i, m_console.encoder().counters().value(i));
+        setCounterField(i, m_commanding.counters().value(i));
+}
+
+const ScmHeaderPanel::Header& ScmHeaderPanel::stampMessage(std::size_t messageSize,
+                                                           const CommentArea& comment) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06zu", (messageSize - 14) % 1000000);
+    std::memcpy(&m_header[4], digits, 6);
+    long number = (decimalValue(std::string_view(&m_header[10], 4)) + 1) % 10000;
+    std::snprintf(digits, sizeof digits, "%04ld", number);
+    std::memcpy(&m_header[10], digits, 4);
+    std::memcpy(&m_header[60], comment.data(), comment.size());
+    return m_header;
 }
 
 bool ScmHeaderPanel::enableTimeSet() const {
@@ -249,7 +263,7 @@ void ScmHeaderPanel::copyAllFields() {
     copyToHeader(F::FACILITY_ID, 19, 6);
     copyToHeader(F::SPACECRAFT_ID, 25, 2);
     copyToHeader(F::PACKETS, 27, 2);
-    m_console.scmAssembler().discard();
+    m_commanding.discardMessage();
     copyToHeader(F::ENABLE_TIME, 29, 13);
     copyToHeader(F::TIMEOUT, 42, 13);
     copyToHeader(F::DELTA_TIMEOUT, 55, 5);
@@ -262,11 +276,10 @@ void ScmHeaderPanel::copyAllFields() {
         if (auto n = readUnsigned(field(control), width)) into = unsigned(*n);
     };
     read(F::SEQ_FLAGS, 1, m_settings.sequenceFlags);
-    SequenceCounters& counters = m_console.encoder().counters();
     for (int i = 0; i < 4; ++i) {
-        unsigned c = counters.value(i);
+        unsigned c = m_commanding.counters().value(i);
         read(kCounterFields[i], 5, c);
-        counters.set(i, c);
+        m_commanding.setCount(i, c);
     }
     evaluateSeconds();
     read(F::SUBSECONDS, 3, m_settings.subSeconds);
@@ -295,9 +308,7 @@ int ScmHeaderPanel::MocHeader(const UiEvent& event) {
     if (result == 0) {
         copyAllFields();
         for (int i = 0; i < 4; ++i)
-            if (event.control == kCounterFields[i])
-                m_console.verification().counterCommitted(i,
-                                                          m_console.encoder().counters().value(i));
+            if (event.control == kCounterFields[i]) m_commanding.counterCommitted(i);
     }
     m_console.makeCommandLineActive();
     return result;

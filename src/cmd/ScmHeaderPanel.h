@@ -12,6 +12,7 @@
 
 namespace orv {
 
+class Commanding;
 class Console;
 
 // The telecommand header settings.
@@ -29,8 +30,13 @@ class ScmHeaderPanel {
   public:
     static constexpr std::size_t kHeaderSize = 133;
     using Header = std::array<char, kHeaderSize>;
+    // Offsets 60-131: the script's place and command, or an srem line's remark.
+    using CommentArea = std::array<char, 72>;
 
-    explicit ScmHeaderPanel(Console& console) : m_console(console) { reset(); }
+    ScmHeaderPanel(Console& console, Commanding& commanding)
+        : m_console(console), m_commanding(commanding) {
+        reset();
+    }
 
     // Start-up: blank header with length "000119", number "0000" and the end marker, then every
     // panel field copied in as on a commit.
@@ -42,13 +48,16 @@ class ScmHeaderPanel {
     int Scm_buttons(const UiEvent& event);
 
     const HeaderSettings& settings() const { return m_settings; }
-    Header& header() { return m_header; }
     const Header& header() const { return m_header; }
+    Header& header() { return m_header; } // a test sets the SCM number
+    // A message of that many bytes is complete: the header takes its length, the next SCM number
+    // and the comment area, and is the message's header.
+    const Header& stampMessage(std::size_t messageSize, const CommentArea& comment);
     // The header's enable time read as a decimal number is not 0.
     bool enableTimeSet() const;
     // The header's number of packets (its two characters as a decimal number).
     long packetsPerMessage() const;
-    // The counter fields show the encoder's counters.
+    // The counter fields show the sequence counters.
     void showCounters();
     void setCounterField(int counter, unsigned value);
 
@@ -65,6 +74,7 @@ class ScmHeaderPanel {
     void copyToHeader(int control, std::size_t offset, std::size_t width);
 
     Console& m_console;
+    Commanding& m_commanding;
     Header m_header{};
     HeaderSettings m_settings;
 };

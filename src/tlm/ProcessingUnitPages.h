@@ -5,9 +5,9 @@
 // which units are active; those gates switch the checks of later points (and of the SEP page)
 // on and off.
 
+#include "cmd/CommandReport.h"
 #include "db/StatusCodeSet.h"
 #include "rt/Color.h"
-#include "tlm/CommandReport.h"
 #include "tlm/LimitChecker.h"
 
 #include <array>

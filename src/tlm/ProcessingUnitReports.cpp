@@ -118,8 +118,8 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
     const int page = m_console.panel(P::IDPU_SUMMARY);
     const int verify = m_console.panel(P::VERIFY);
     Databases& db = m_console.databases();
-    // Command verification keeps the sequence bytes, wrap offsets and reference count.
-    SequenceTracking& tracking = m_console.verification().tracking();
+    // The commanding state keeps the sequence bytes, wrap offsets and reference count.
+    Commanding& commanding = m_console.commanding();
     struct Unit {
         const char *count, *lastId, *lastSeq;
         int countField, idField, seqField;
@@ -167,11 +167,12 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
             formatUnsigned(text, sizeof text, s);
             store(unit.lastSeq, text);
             if (feeds) {
-                m_report.extendedSequence = tracking.extend(int(s), m_report.commandCount);
+                m_report.extendedSequence =
+                    commanding.extendSequence(int(s), m_report.commandCount);
                 formatSigned(text, sizeof text, m_report.extendedSequence);
                 show(F{verify, V::EXT_SEQ_COUNT}, m_report.extendedSequence, text);
             }
-            const int shown = int(s) + tracking.currentWrapOffset();
+            const int shown = int(s) + commanding.tracking().currentWrapOffset();
             formatSigned(text, sizeof text, shown);
             show(F{page, unit.seqField}, shown, text);
             setBack(F{page, unit.seqField}, colors::White);

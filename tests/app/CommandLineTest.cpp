@@ -63,8 +63,8 @@ TEST_F(CommandLineTest, srem_logs_the_remark_and_sends_it_in_a_no_op) {
     EXPECT_EQ(texts[0], "SREM CHECK POINT");
     EXPECT_EQ(m_logged[m_logged.size() - texts.size()].color, colors::Green);
     // The message that carries the remark in its comment area has completed and cleared the flag.
-    EXPECT_FALSE(m_console->commandLine().sremFlag());
-    const auto& message = m_console->scmAssembler().LastMessage();
+    EXPECT_FALSE(m_console->commanding().remarkLine());
+    const auto& message = m_console->commanding().lastMessage();
     ASSERT_GE(message.size(), 132u);
     EXPECT_EQ(std::string(message.begin() + 60, message.begin() + 132),
               std::string(61, ' ') + "Check point");

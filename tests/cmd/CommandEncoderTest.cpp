@@ -129,7 +129,7 @@ TEST_F(CommandEncoderTest, counters_follow_secondary_header_and_enable_time) {
               (Bytes{std::uint8_t(seconds >> 24), std::uint8_t(seconds >> 16),
                      std::uint8_t(seconds >> 8), std::uint8_t(seconds), 5, 0}));
     EXPECT_EQ(p[13], 0x05);
-    EXPECT_EQ(m_console->encoder().counters().lastType(), 4);
+    EXPECT_EQ(m_console->commanding().counters().lastType(), 4);
 }
 
 TEST_F(CommandEncoderTest, bad_checksum_mode_makes_the_sum_one) {

@@ -6,6 +6,7 @@ namespace {
 class CommandVerificationTest : public CommandFixture {
   protected:
     CommandVerification& cv() { return m_console->verification(); }
+    Commanding& commanding() { return m_console->commanding(); }
     // Packets of APID 205 hexadecimal (identifier 5) with the given sequence counts.
     void sent(std::initializer_list<unsigned> counts) {
         std::vector<SentPacket> packets;
@@ -33,9 +34,9 @@ class CommandVerificationTest : public CommandFixture {
 };
 
 TEST(CommandIdentifier, low_seven_bits_of_the_apid_plus_128_for_the_partner_unit) {
-    EXPECT_EQ(CommandVerification::commandIdentifier("1205C000", false), 5u);
-    EXPECT_EQ(CommandVerification::commandIdentifier("137FC000", false), 255u);
-    EXPECT_EQ(CommandVerification::commandIdentifier("0512C000", true), 5u);
+    EXPECT_EQ(Commanding::commandIdentifier("1205C000", false), 5u);
+    EXPECT_EQ(Commanding::commandIdentifier("137FC000", false), 255u);
+    EXPECT_EQ(Commanding::commandIdentifier("0512C000", true), 5u);
 }
 
 TEST_F(CommandVerificationTest, a_report_of_the_newest_entry_removes_all_and_counts_the_dropped) {
@@ -76,34 +77,34 @@ TEST_F(CommandVerificationTest, unexpected_commands_with_a_match_or_an_empty_lis
     report(6, 5, 12);
     EXPECT_TRUE(redLines().empty());
     EXPECT_EQ(verifyCount(), 1);
-    EXPECT_EQ(cv().tracking().referenceCount, 6u);
+    EXPECT_EQ(commanding().tracking().referenceCount, 6u);
 }
 
 TEST_F(CommandVerificationTest, the_count_wraps_past_65535_and_a_count_that_went_back_resets) {
     startWithLink();
     cv().graceReached = [] { return true; };
-    cv().tracking().referenceCount = 65530;
+    commanding().setReferenceCount(65530);
     sent({1, 2, 3, 4, 5, 6, 7, 8, 9});
     report(3, 5, 9);
     EXPECT_EQ(verifyCount(), 0);
     EXPECT_TRUE(redLines().empty()); // delta 9, nine removed
 
     ASSERT_EQ(commit(ui::SCM_HEADER::COUNT_B, "600"), 0);
-    EXPECT_EQ(cv().tracking().wrapOffset[2], 512);
+    EXPECT_EQ(commanding().tracking().wrapOffset[2], 512);
     type("/CMD");
-    cv().tracking().referenceCount = 100;
+    commanding().setReferenceCount(100);
     report(5, 5, 0);
-    EXPECT_EQ(cv().tracking().referenceCount, 0u);
+    EXPECT_EQ(commanding().tracking().referenceCount, 0u);
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "0");
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_B), "0");
-    EXPECT_EQ(m_console->encoder().counters().value(0), 0u);
-    EXPECT_EQ(cv().tracking().wrapOffset[2], 0);
+    EXPECT_EQ(commanding().counters().value(0), 0u);
+    EXPECT_EQ(commanding().tracking().wrapOffset[2], 0);
     EXPECT_TRUE(redLines().empty());
     EXPECT_EQ(verifyCount(), 1);
     // The next report of 5 checks a delta of 5.
     report(5, 0, 0);
     EXPECT_EQ(verifyCount(), 0);
-    EXPECT_EQ(cv().tracking().referenceCount, 5u);
+    EXPECT_EQ(commanding().tracking().referenceCount, 5u);
 }
 
 TEST_F(CommandVerificationTest, warnings_wait_for_the_grace_count_but_the_list_moves) {
@@ -115,7 +116,7 @@ TEST_F(CommandVerificationTest, warnings_wait_for_the_grace_count_but_the_list_m
     cv().QueueAlertText = [&](std::string_view t) { alerts.emplace_back(t); };
     report(2);
     EXPECT_TRUE(redLines().empty());
-    EXPECT_EQ(cv().tracking().referenceCount, 2u);
+    EXPECT_EQ(commanding().tracking().referenceCount, 2u);
     reached = true;
     report(4);
     EXPECT_EQ(redLines().size(), 1u);
@@ -148,14 +149,14 @@ TEST_F(CommandVerificationTest, clear_takes_the_current_count_as_reference) {
     sent({1, 2});
     report(40, 9, 9);
     ASSERT_EQ(commit(ui::SCM_HEADER::COUNT_A, "300"), 0);
-    EXPECT_EQ(cv().tracking().wrapOffset[1], 256);
+    EXPECT_EQ(commanding().tracking().wrapOffset[1], 256);
     int verify = panel(ui::PanelId::VERIFY);
     ui().fireControlEvent({verify, ui::VERIFY::CLEAR, EventKind::Commit, 0, 0});
     EXPECT_EQ(verifyCount(), 0);
     EXPECT_EQ(fieldOf(ui::VERIFY::VERIFIED_TOTAL), 0);
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "0");
-    EXPECT_EQ(m_console->encoder().counters().value(0), 0u);
-    EXPECT_EQ(cv().tracking().wrapOffset[1], 0);
+    EXPECT_EQ(commanding().counters().value(0), 0u);
+    EXPECT_EQ(commanding().tracking().wrapOffset[1], 0);
     takeLogTexts();
     report(40);
     EXPECT_TRUE(takeLogTexts().empty());
@@ -170,7 +171,7 @@ TEST_F(CommandVerificationTest, refused_partner_scm_gives_its_counts_back) {
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "2");
     cv().ReturnSequenceCounts();
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "0");
-    EXPECT_TRUE(m_console->scmAssembler().pending().empty());
+    EXPECT_TRUE(commanding().pending().empty());
 }
 
 } // namespace

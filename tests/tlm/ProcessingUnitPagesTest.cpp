@@ -243,7 +243,7 @@ TEST_F(ProcessingUnitPagesTest, last_command_identifier_names_its_command) {
 }
 
 TEST_F(ProcessingUnitPagesTest, extended_sequence_count_wraps_with_the_commands_counted) {
-    SequenceTracking& t = m_console->verification().tracking();
+    const SequenceTracking& t = m_console->commanding().tracking();
     Packet p = nominalPacket();
     setW(p, "ICommandCount", 10);
     setB(p, "ICommandLastSeq", 250);
@@ -263,7 +263,11 @@ TEST_F(ProcessingUnitPagesTest, extended_sequence_count_wraps_with_the_commands_
     process(p);
     EXPECT_EQ(pages().commandReport().extendedSequence, 258);
 
-    t.wrapOffset[std::size_t(t.currentStream)] = 16128; // the last 256 of the 14-bit count
+    // Counter A (the stream before any command) set into the last 256 of the 14-bit count.
+    int scm = m_console->panel(P::SCM_HEADER);
+    ui().SetCtrlVal(scm, ui::SCM_HEADER::COUNT_A, "16200");
+    ui().fireControlEvent({scm, ui::SCM_HEADER::COUNT_A, EventKind::Commit, 0, 0});
+    ASSERT_EQ(t.wrapOffset[std::size_t(t.currentStream)], 16128);
     setW(p, "ICommandCount", 35);
     setB(p, "ICommandLastSeq", 248);
     process(p);
