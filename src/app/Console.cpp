@@ -6,12 +6,25 @@ namespace orv {
 
 Console::Console(ConsoleEnvironment env)
     : m_env(std::move(env)), m_dialogs(m_env.dialogs, m_gate), m_ui(m_env.resources, m_callbacks),
-      m_eventLog(*this), m_recording(*this), m_commandLine(*this, m_commanding), m_menus(*this),
-      m_quickCommands(*this), m_supervisor(*this), m_links(*this), m_frames(*this), m_relay(*this),
-      m_packets(*this), m_interpreter(*this), m_encoder(*this, m_commanding),
-      m_scmHeader(*this, m_commanding), m_scmAssembler(*this, m_commanding),
-      m_arr(*this, m_commanding), m_verification(*this, m_commanding), m_decoder(*this),
-      m_limits(*this), m_housekeeping(*this, m_limits), m_commandPort(m_links) {
+      m_services({m_ui, m_dialogs, m_env.clock, m_gate, m_callbacks, m_config, m_databases,
+                  m_eventLog, m_env.workDir}),
+      m_eventLog(m_services, m_recording), m_recording(m_services), m_grace(m_config),
+      m_mocCommandPort(m_links), m_commandLink(m_mocCommandPort),
+      m_scmHeader(m_services, m_commanding),
+      m_verification(m_services, m_commanding, m_scmHeader, m_grace),
+      m_arr(m_services, m_commanding, m_commandLink, m_recording, m_verification),
+      m_scmAssembler(m_services, m_commanding,
+                     {m_scmHeader, m_commandLink, m_recording, m_arr, m_verification}),
+      m_interpreter(m_services, m_commandLine),
+      m_encoder(m_services, m_commanding, m_scmHeader, m_scmAssembler, m_commandLine),
+      m_commandLine(m_services, m_commanding, m_encoder, m_arr, m_interpreter),
+      m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
+      m_housekeeping(m_services, m_limits, m_verification),
+      m_packets(m_services, m_grace, m_recording),
+      m_supervisor(m_services, m_links, m_recording, m_arr), m_relay(m_services),
+      m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
+      m_links(m_services, m_frames, m_recording, m_supervisor), m_menus(m_services),
+      m_quickCommands(m_services) {
     registerCallbacks();
 }
 
@@ -28,7 +41,7 @@ void Console::registerCallbacks() {
         if (e.kind != EventKind::Commit) return 0;
         int status = panel(ui::PanelId::STATUS);
         m_recording.recordOnOff(m_ui.GetCtrlNumber(status, ui::STATUS::REC_SWITCH) != 0);
-        makeCommandLineActive();
+        m_services.focus().makeCommandLineActive();
         return 0;
     });
     m_menus.registerCallbacks();
@@ -45,16 +58,14 @@ void Console::registerCallbacks() {
     m_frames.setDecoder(512, [this](const std::uint8_t* work) {
         m_housekeeping.ProcessUnitHousekeeping(work + PacketValidator::kPacketOffset);
     });
-    m_verification.QueueAlertText = [this](std::string_view text) {
-        m_limits.QueueAlertText(text);
-    };
-    m_verification.graceReached = [this] { return m_frames.graceReached(); };
+    m_verification.warningGiven.subscribe(
+        [this](std::string_view text) { m_limits.QueueAlertText(text); });
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_housekeeping.markStale(); });
-    m_links.commandDataReady.subscribe([this] { m_arr.dataReady(commandLink()); });
+    m_links.commandDataReady.subscribe([this] { m_arr.dataReady(); });
 }
 
 std::optional<int> Console::start() {
-    auto status = Startup(*this).run();
+    auto status = Startup(m_services, m_quickCommands, m_recording).run();
     if (status) return status;
     m_packets.counters().labelGroups();
     m_scmHeader.initialise();
@@ -80,38 +91,6 @@ int Console::Quit_a(const UiEvent& event) {
     m_ui.QuitUserInterface();
     if (onFinished) onFinished();
     return 0;
-}
-
-void Console::makeCommandLineActive(int keyCode) {
-    int cmd = panel(ui::PanelId::CMDPANEL);
-    if (cmd <= 0) return;
-    m_ui.SetActivePanel(cmd);
-    m_ui.SetActiveCtrl(cmd, ui::CMDPANEL::CMD_LINE);
-    if (keyCode != 0) m_ui.FakeKeystroke(keyCode);
-}
-
-void Console::executeCommandLine(std::string_view text) {
-    int cmd = panel(ui::PanelId::CMDPANEL);
-    if (cmd <= 0) return;
-    m_ui.SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, text);
-    makeCommandLineActive(0);
-    m_ui.FakeKeystroke(keys::Enter);
-}
-
-std::string Console::path(std::string_view relative) const {
-    if (!relative.empty() && relative.front() == '/') return std::string(relative);
-    return m_env.workDir + "/" + std::string(relative);
-}
-
-std::string Console::databaseRevisionText() const {
-    return RevisionDateText(m_databases);
-}
-
-void Console::pauseScriptQueue() {
-    int list = panel(ui::PanelId::CMDLIST);
-    if (list <= 0 || m_ui.GetNumListItems(list, ui::CMDLIST::SCRIPT_QUEUE) == 0) return;
-    m_ui.InsertListItem(list, ui::CMDLIST::SCRIPT_QUEUE, 0, "Wait");
-    m_ui.SetCtrlVal(panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::WAIT_LAMP, 1.0);
 }
 
 } // namespace orv

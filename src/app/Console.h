@@ -1,15 +1,21 @@
 #pragma once
-// The console: owns every subsystem and the run-time model, wires them with references, and
-// registers the callbacks the panel resources name. Tests make a fresh one per case.
+// The console: the one owner of the run-time model, the services bundle and every subsystem. It
+// constructs each subsystem with the services and the subsystems that one calls, wires the
+// events several parts listen to, registers the callbacks the panel resources name, and is
+// driven by the main programs, the headless harness and the tests. Tests make a fresh one per
+// case.
 
 #include "app/Configuration.h"
 #include "app/EventLog.h"
 #include "app/RecordingFiles.h"
+#include "app/Services.h"
 #include "app/Supervisor.h"
+#include "app/TelemetryGrace.h"
 #include "cmd/ArrHandler.h"
 #include "cmd/CommandDecoder.h"
 #include "cmd/CommandEncoder.h"
 #include "cmd/CommandLine.h"
+#include "cmd/CommandLinkSwitch.h"
 #include "cmd/CommandVerification.h"
 #include "cmd/Commanding.h"
 #include "cmd/MocCommandPort.h"
@@ -22,7 +28,6 @@
 #include "rt/CallbackRegistry.h"
 #include "rt/Clock.h"
 #include "rt/EventGate.h"
-#include "rt/KeyCodes.h"
 #include "rt/ModalDialogs.h"
 #include "rt/TickTimer.h"
 #include "rt/UserInterface.h"
@@ -31,10 +36,8 @@
 #include "tlm/ProcessingUnitPages.h"
 #include "tlm/TelemetryPackets.h"
 #include "ui/Menus.h"
-#include "ui/PanelIds.h"
 #include "ui/QuickCommandPanel.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,8 +56,6 @@ struct ConsoleEnvironment {
 
 class Console {
   public:
-    static constexpr const char* kVersionLabel = "ORVALET 06-10-2014";
-
     explicit Console(ConsoleEnvironment env);
     ~Console();
     Console(const Console&) = delete;
@@ -68,48 +69,31 @@ class Console {
     int exitStatus() const { return 0; }
     std::function<void()> onFinished; // called when the console has shut down
 
-    // --- shared operations ------------------------------------------------------------------
+    // --- driving it ---------------------------------------------------------------------------
     void LogEvent(std::string_view text, Rgb color, LogKind kind = LogKind::Plain) {
-        m_eventLog.LogEvent(text, color, kind);
+        m_services.LogEvent(text, color, kind);
     }
-    // Makes the command panel active with its command line as the active control, then fakes
-    // one key press on it (ignored by the command line's key handling).
-    void makeCommandLineActive(int keyCode = keys::AfterMenu);
     // Types the text into the command line and presses Enter, as an operator would.
-    void executeCommandLine(std::string_view text);
+    void executeCommandLine(std::string_view text) { m_services.focus().executeCommandLine(text); }
     void Tick() { m_supervisor.Tick(); }
+    // The MOC command link as the commanding side uses it; a test may put its own in its place
+    // (nullptr: the MOC's again).
+    void setCommandLink(CommandLinkPort* link) { m_commandLink.substitute(link); }
 
-    // --- what the command line asks of the parts that run scripts and commands ------------
-    // The ARR wait state is idle: commands may leave the console.
-    bool arrWaitIdle() const { return m_arr.state() == ArrHandler::Idle; }
-    void clearInterpreterStatus() {}
-    // A hazardous command was cancelled: the script stops.
-    void scriptCanceled() {}
-    // A line was not sent: a running script waits before its next line.
-    void pauseScriptQueue();
-    // The revisions of the command, partner and SEP databases, for the menu's pop-up.
-    std::string databaseRevisionText() const;
-
-    // --- access -----------------------------------------------------------------------------
+    // --- what the drivers look at and change ----------------------------------------------------
+    Services& services() { return m_services; }
     UserInterface& ui() { return m_ui; }
-    ModalDialogs& dialogs() { return m_dialogs; }
-    Clock& clock() { return m_env.clock; }
     EventGate& gate() { return m_gate; }
+    CallbackRegistry& callbacks() { return m_callbacks; }
     const Configuration& config() const { return m_config; }
     Configuration& config() { return m_config; }
+    Databases& databases() { return m_databases; }
+    const Databases& databases() const { return m_databases; }
     EventLog& eventLog() { return m_eventLog; }
     RecordingFiles& recording() { return m_recording; }
+    Supervisor& supervisor() { return m_supervisor; }
     Commanding& commanding() { return m_commanding; }
     CommandLine& commandLine() { return m_commandLine; }
-    Menus& menus() { return m_menus; }
-    QuickCommandPanel& quickCommands() { return m_quickCommands; }
-    CallbackRegistry& callbacks() { return m_callbacks; }
-    Supervisor& supervisor() { return m_supervisor; }
-    MocLinks& links() { return m_links; }
-    FrameReceiver& frames() { return m_frames; }
-    TelemetryRelayServer& relay() { return m_relay; }
-    TelemetryPackets& packets() { return m_packets; }
-    Interpreter& interpreter() { return m_interpreter; }
     CommandEncoder& encoder() { return m_encoder; }
     ScmHeaderPanel& scmHeader() { return m_scmHeader; }
     ScmAssembler& scmAssembler() { return m_scmAssembler; }
@@ -118,57 +102,56 @@ class Console {
     CommandDecoder& decoder() { return m_decoder; }
     LimitChecker& limits() { return m_limits; }
     ProcessingUnitPages& housekeeping() { return m_housekeeping; }
-    // The MOC command link as the commanding side writes and reads it; tests may substitute one.
-    CommandLinkPort& commandLink() {
-        return m_commandLinkOverride ? *m_commandLinkOverride : m_commandPort;
-    }
-    void setCommandLink(CommandLinkPort* link) { m_commandLinkOverride = link; }
-    Databases& databases() { return m_databases; }
-    const Databases& databases() const { return m_databases; }
-    const std::array<int, 256>& countDecompression() const { return m_countTable; }
+    TelemetryPackets& packets() { return m_packets; }
+    MocLinks& links() { return m_links; }
+    FrameReceiver& frames() { return m_frames; }
+    TelemetryRelayServer& relay() { return m_relay; }
 
     // The handle of a loaded panel, 0 before it is loaded.
-    int panel(ui::PanelId id) const { return m_handles[static_cast<int>(id)]; }
-    // A path below the mission directory ("log/x.tlm" -> "<workdir>/log/x.tlm").
-    std::string path(std::string_view relative) const;
-    const std::string& workDir() const { return m_env.workDir; }
+    int panel(ui::PanelId id) const { return m_services.panel(id); }
 
   private:
-    friend class Startup;
     void registerCallbacks();
     int Quit_a(const UiEvent& event);
 
+    // Declared so that every subsystem is made after the objects it is handed as one of their
+    // interfaces (a reference to a concrete subsystem may come before it is made).
     ConsoleEnvironment m_env;
     EventGate m_gate;
     ModalDialogs m_dialogs;
     CallbackRegistry m_callbacks;
     UserInterface m_ui;
     Configuration m_config;
-    std::array<int, ui::kPanelIdCount> m_handles{};
-    std::array<int, 256> m_countTable{};
-    Commanding m_commanding;
     Databases m_databases;
+    Services m_services;
     EventLog m_eventLog;
     RecordingFiles m_recording;
-    CommandLine m_commandLine;
-    Menus m_menus;
-    QuickCommandPanel m_quickCommands;
-    Supervisor m_supervisor;
-    MocLinks m_links;
-    FrameReceiver m_frames;
-    TelemetryRelayServer m_relay;
-    TelemetryPackets m_packets;
+    TelemetryGrace m_grace;
+
+    MocCommandPort m_mocCommandPort;
+    CommandLinkSwitch m_commandLink;
+    Commanding m_commanding;
+    ScmHeaderPanel m_scmHeader;
+    CommandVerification m_verification;
+    ArrHandler m_arr;
+    ScmAssembler m_scmAssembler;
     Interpreter m_interpreter;
     CommandEncoder m_encoder;
-    ScmHeaderPanel m_scmHeader;
-    ScmAssembler m_scmAssembler;
-    ArrHandler m_arr;
-    CommandVerification m_verification;
+    CommandLine m_commandLine;
     CommandDecoder m_decoder;
+
     LimitChecker m_limits;
     ProcessingUnitPages m_housekeeping;
-    MocCommandPort m_commandPort;
-    CommandLinkPort* m_commandLinkOverride = nullptr;
+    TelemetryPackets m_packets;
+
+    Supervisor m_supervisor;
+    TelemetryRelayServer m_relay;
+    FrameReceiver m_frames;
+    MocLinks m_links;
+
+    Menus m_menus;
+    QuickCommandPanel m_quickCommands;
+
     std::unique_ptr<TickTimer> m_timer;
     bool m_finished = false;
 };

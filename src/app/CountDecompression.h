@@ -13,4 +13,6 @@ constexpr std::array<int, 256> makeCountDecompressionTable() {
     return t;
 }
 
+inline constexpr std::array<int, 256> kCountDecompression = makeCountDecompressionTable();
+
 } // namespace orv

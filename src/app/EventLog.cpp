@@ -1,7 +1,7 @@
 #include "app/EventLog.h"
 
-#include "app/Console.h"
-#include "rt/Clock.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         color = colors::Blue;
         m_nextLineBlue = false;
     }
-    LocalTime now = m_console.clock().now();
+    LocalTime now = m_services.clock().now();
     m_fileLine.clear();
     m_fileLine += dateString(now);
     m_fileLine += ' ';
@@ -43,7 +43,7 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
     m_fileLine += ' ';
     formatText(m_fileLine, text, kind);
 
-    RecordingFile& file = m_console.recording().logFile();
+    RecordingFile& file = m_recording.logFile();
     if (m_fileLogging && file.isOpen()) {
         m_fileLine += "\r\n";
         file.write(m_fileLine);
@@ -58,8 +58,8 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         appendColorEscape(m_listLine, color);
         m_listLine += m_fileLine;
         if (m_listLine.size() > kListLineLimit) m_listLine.resize(kListLineLimit);
-        UserInterface& ui = m_console.ui();
-        int panel = m_console.panel(ui::PanelId::CMDPANEL);
+        UserInterface& ui = m_services.ui();
+        int panel = m_services.panel(ui::PanelId::CMDPANEL);
         if (panel > 0) {
             ui.InsertListItem(panel, ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
             ++m_lineCounter;
@@ -73,7 +73,7 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         m_reportingFailure = true;
         bool fileLogging = m_fileLogging;
         m_fileLogging = false;
-        LogEvent("Writing " + m_console.recording().logFileName() +
+        LogEvent("Writing " + m_recording.logFileName() +
                      " failed: the event log is not being recorded",
                  colors::Red);
         m_fileLogging = fileLogging;
@@ -82,8 +82,8 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
 }
 
 void EventLog::clearList() {
-    int panel = m_console.panel(ui::PanelId::CMDPANEL);
-    if (panel > 0) m_console.ui().ClearListCtrl(panel, ui::CMDPANEL::EVENT_LOG);
+    int panel = m_services.panel(ui::PanelId::CMDPANEL);
+    if (panel > 0) m_services.ui().ClearListCtrl(panel, ui::CMDPANEL::EVENT_LOG);
     m_lineCounter = 1;
 }
 

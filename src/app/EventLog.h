@@ -13,7 +13,8 @@
 
 namespace orv {
 
-class Console;
+class RecordingFiles;
+class Services;
 
 enum class LogKind {
     Plain,
@@ -24,7 +25,8 @@ class EventLog {
   public:
     static constexpr std::size_t kListLineLimit = 5500;
 
-    explicit EventLog(Console& console) : m_console(console) {}
+    EventLog(Services& services, RecordingFiles& recording)
+        : m_services(services), m_recording(recording) {}
 
     void LogEvent(std::string_view text, Rgb color, LogKind kind = LogKind::Plain);
 
@@ -47,7 +49,8 @@ class EventLog {
     static void formatText(std::string& out, std::string_view text, LogKind kind);
 
   private:
-    Console& m_console;
+    Services& m_services;
+    RecordingFiles& m_recording;
     bool m_listDisplay = true;
     bool m_fileLogging = true;
     bool m_nextLineBlue = false;

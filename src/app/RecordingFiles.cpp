@@ -1,6 +1,6 @@
 #include "app/RecordingFiles.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 
 #include <cstdio>
 
@@ -41,7 +41,7 @@ std::string RecordingFiles::timeTag(const LocalTime& t) {
 }
 
 std::string RecordingFiles::pathOf(const std::string& name) const {
-    return m_console.path(name);
+    return m_services.path(name);
 }
 
 RecordingFile& RecordingFiles::file(RecordingKind kind) {
@@ -63,7 +63,7 @@ bool RecordingFiles::open(RecordingKind kind) {
         m_waitingState = 1;
         return false;
     }
-    LocalTime now = m_console.clock().now();
+    LocalTime now = m_services.clock().now();
     m_dayOfYear = now.dayOfYear;
     std::string name = fileName(m_spacecraft, now, extensionOf(kind));
     if (kind == RecordingKind::Log)
@@ -82,8 +82,8 @@ void RecordingFiles::close(RecordingKind kind) {
 }
 
 void RecordingFiles::showRecordingFile(const std::string& text) {
-    int status = m_console.panel(ui::PanelId::STATUS);
-    if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::REC_FILE, text);
+    int status = m_services.panel(ui::PanelId::STATUS);
+    if (status > 0) m_services.ui().SetCtrlVal(status, ui::STATUS::REC_FILE, text);
 }
 
 void RecordingFiles::renameForSpacecraft(RecordingFile& f, std::string& name) {
@@ -100,9 +100,9 @@ void RecordingFiles::renameForSpacecraft(RecordingFile& f, std::string& name) {
 
 void RecordingFiles::switchSpacecraft(Spacecraft s) {
     if (s == Spacecraft::None || s == m_spacecraft) return;
-    int panel = m_console.panel(ui::PanelId::CMDPANEL);
+    int panel = m_services.panel(ui::PanelId::CMDPANEL);
     if (panel > 0) {
-        UserInterface& ui = m_console.ui();
+        UserInterface& ui = m_services.ui();
         ui.SetPanelAttribute(panel, PanelAttr::Title,
                              s == Spacecraft::A ? "Event Log VANTOR_A" : "Event Log VANTOR_B");
         ui.SetPanelAttribute(panel, PanelAttr::BackColor, s == Spacecraft::A ? 0x00CC00 : 0x5577FF);
@@ -126,7 +126,7 @@ void RecordingFiles::switchSpacecraft(Spacecraft s) {
 void RecordingFiles::frameReceived() {
     if (m_waitingState != 1) return;
     m_waitingState = 2;
-    m_console.executeCommandLine("REC ON");
+    m_services.focus().executeCommandLine("REC ON");
 }
 
 bool RecordingFiles::dayChanged(const LocalTime& now) const {
@@ -135,7 +135,7 @@ bool RecordingFiles::dayChanged(const LocalTime& now) const {
 
 void RecordingFiles::changeDay() {
     m_log.close();
-    m_console.eventLog().clearList();
+    m_services.eventLog().clearList();
     open(RecordingKind::Log);
     if (m_tlm.isOpen()) {
         open(RecordingKind::Telemetry);
@@ -162,8 +162,8 @@ void RecordingFiles::recordOnOff(bool on) {
 
 void RecordingFiles::reportWriteFailure(RecordingFile& f) {
     if (f.takeFailure())
-        m_console.LogEvent("Writing " + m_tlmName + " failed: frames are not being recorded",
-                           colors::Red);
+        m_services.LogEvent("Writing " + m_tlmName + " failed: frames are not being recorded",
+                            colors::Red);
 }
 
 void RecordingFiles::recordFrame(const unsigned char* frame) {
@@ -175,8 +175,8 @@ void RecordingFiles::recordScm(const unsigned char* bytes, std::size_t size) {
     if (!m_svc.isOpen()) return;
     if (!m_svc.write(bytes, size) || !m_svc.flush())
         if (m_svc.takeFailure())
-            m_console.LogEvent("Writing " + m_svcName + " failed: SCMs are not being saved",
-                               colors::Red);
+            m_services.LogEvent("Writing " + m_svcName + " failed: SCMs are not being saved",
+                                colors::Red);
 }
 
 void RecordingFiles::flush() {

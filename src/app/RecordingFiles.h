@@ -11,7 +11,7 @@
 
 namespace orv {
 
-class Console;
+class Services;
 
 enum class RecordingKind { Telemetry, Arr, Log, Scm };
 
@@ -19,7 +19,7 @@ class RecordingFiles {
   public:
     static constexpr std::size_t kFrameSize = 298;
 
-    explicit RecordingFiles(Console& console) : m_console(console) {}
+    explicit RecordingFiles(Services& services) : m_services(services) {}
 
     // Opens a new file of that kind (closing the current one). A telemetry file needs a known
     // spacecraft; without one the console starts waiting for telemetry and nothing opens.
@@ -74,7 +74,7 @@ class RecordingFiles {
     void renameForSpacecraft(RecordingFile& f, std::string& name);
     std::string pathOf(const std::string& name) const;
 
-    Console& m_console;
+    Services& m_services;
     Spacecraft m_spacecraft = Spacecraft::None;
     RecordingFile m_tlm, m_arr, m_log, m_svc;
     std::string m_logName, m_arrName, m_svcName, m_tlmName;

@@ -1,7 +1,8 @@
 #include "app/Startup.h"
 
-#include "app/Console.h"
-#include "app/CountDecompression.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "ui/QuickCommandPanel.h"
 
 #include <filesystem>
 
@@ -73,28 +74,28 @@ constexpr int kLampControls[13] = {
 } // namespace
 
 void Startup::lightNextLamp() {
-    int splash = m_console.panel(P::SPLASH);
+    int splash = m_services.panel(P::SPLASH);
     if (splash <= 0 || m_lampsLit >= 13) return;
-    m_console.ui().SetCtrlVal(splash, kLampControls[m_lampsLit++], 1.0);
+    m_services.ui().SetCtrlVal(splash, kLampControls[m_lampsLit++], 1.0);
 }
 
 bool Startup::loadPanels() {
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     int load = 0;
     std::size_t lamp = 0;
     for (P id : kLoadOrder) {
         const ui::PanelResource& res = ui::kPanelResources[static_cast<int>(id)];
         bool topLevel = id == P::SPLASH || id == P::MAIN || id == P::RELAY_SERVERS;
         int handle =
-            ui.LoadPanel(topLevel ? 0 : m_console.panel(P::MAIN), res.file, res.resourceId);
+            ui.LoadPanel(topLevel ? 0 : m_services.panel(P::MAIN), res.file, res.resourceId);
         if (handle < 0) return false;
-        m_console.m_handles[static_cast<int>(id)] = handle;
+        m_services.setPanel(id, handle);
         ++load;
         if (id == P::SPLASH) {
-            ui.SetCtrlVal(handle, ui::SPLASH::VERSION, Console::kVersionLabel);
+            ui.SetCtrlVal(handle, ui::SPLASH::VERSION, kVersionLabel);
             ui.DisplayPanel(handle);
         } else if (id == P::MAIN) {
-            ui.SetPanelAttribute(handle, PanelAttr::Title, Console::kVersionLabel);
+            ui.SetPanelAttribute(handle, PanelAttr::Title, kVersionLabel);
         }
         if (lamp < std::size(kLampAfterLoad) && load == kLampAfterLoad[lamp]) {
             lightNextLamp();
@@ -105,38 +106,38 @@ bool Startup::loadPanels() {
 }
 
 bool Startup::readConfiguration() {
-    auto config = orv::readConfiguration(m_console.path("cfg/orvalet.cfg"));
+    auto config = orv::readConfiguration(m_services.path("cfg/orvalet.cfg"));
     if (!config) {
-        m_console.dialogs().MessagePopup("ERROR!", "Can't find orvalet.cfg!");
+        m_services.dialogs().MessagePopup("ERROR!", "Can't find orvalet.cfg!");
         return false;
     }
-    m_console.m_config = std::move(*config);
+    m_services.config() = std::move(*config);
     lightNextLamp();
     return true;
 }
 
 bool Startup::readQuickCommands() {
-    const std::string& name = m_console.config().quickCommandFile;
-    if (m_console.quickCommands().load("cfg/" + name)) return true;
-    ModalDialogs& d = m_console.dialogs();
+    const std::string& name = m_services.config().quickCommandFile;
+    if (m_quickCommands.load("cfg/" + name)) return true;
+    ModalDialogs& d = m_services.dialogs();
     d.MessagePopup("Can't find CMDx.cfg", "Click OK to select file.");
     FileSelection chosen = d.FileSelectPopup("cfg", "*.*", "File Name");
     if (chosen.status != FileSelection::Selected) return false;
     // The operator picked the file: whatever cannot be read of it leaves its fields empty.
-    m_console.quickCommands().load(chosen.path);
+    m_quickCommands.load(chosen.path);
     return true;
 }
 
 bool Startup::readDatabases() {
-    UserInterface& ui = m_console.ui();
-    int list = m_console.panel(P::CMDLIST);
+    UserInterface& ui = m_services.ui();
+    int list = m_services.panel(P::CMDLIST);
     Databases::LoadHooks hooks;
     hooks.lightNextLamp = [this] { lightNextLamp(); };
     hooks.addListingLine = [&](std::string_view line) {
         ui.InsertListItem(list, ui::CMDLIST::CMD_LIST, -1, line);
     };
     StartupOutcome outcome =
-        m_console.databases().load(m_console.workDir(), m_console.dialogs(), hooks);
+        m_services.databases().load(m_services.workDir(), m_services.dialogs(), hooks);
     if (!outcome.proceed) {
         m_exitStatus = outcome.exitStatus;
         return false;
@@ -146,38 +147,38 @@ bool Startup::readDatabases() {
 }
 
 void Startup::openRecordingFiles() {
-    RecordingFiles& files = m_console.recording();
-    EventLog& log = m_console.eventLog();
+    RecordingFiles& files = m_recording;
+    EventLog& log = m_services.eventLog();
     bool logOpen = files.open(RecordingKind::Log);
     log.setListDisplay(false);
-    m_console.LogEvent("Event Log", colors::Black);
+    m_services.LogEvent("Event Log", colors::Black);
     log.setListDisplay(true);
     // Not being recorded is something an operator must learn at once.
     if (!logOpen)
-        m_console.LogEvent("Can't open " + files.logFileName() +
-                               ": the event log is not being recorded",
-                           colors::Red);
-    const Configuration& c = m_console.config();
+        m_services.LogEvent("Can't open " + files.logFileName() +
+                                ": the event log is not being recorded",
+                            colors::Red);
+    const Configuration& c = m_services.config();
     if (!c.missingLines.empty()) {
         std::string text = "cfg/orvalet.cfg has only " +
                            std::to_string(c.missingLines.front() - 1) + " lines: lines " +
                            std::to_string(c.missingLines.front()) + " to " +
                            std::to_string(c.missingLines.back()) + " are empty";
-        m_console.LogEvent(text, colors::Yellow);
+        m_services.LogEvent(text, colors::Yellow);
     }
     if (!files.open(RecordingKind::Arr))
-        m_console.LogEvent("Can't open " + files.arrFileName() + ": ARRs are not being recorded",
-                           colors::Red);
+        m_services.LogEvent("Can't open " + files.arrFileName() + ": ARRs are not being recorded",
+                            colors::Red);
     files.setWaitingState(c.recordAtFirstFrame == 1 ? 1 : 0);
 }
 
 void Startup::showConsole() {
-    UserInterface& ui = m_console.ui();
-    ui.DiscardPanel(m_console.panel(P::SPLASH));
-    m_console.m_handles[static_cast<int>(P::SPLASH)] = 0;
+    UserInterface& ui = m_services.ui();
+    ui.DiscardPanel(m_services.panel(P::SPLASH));
+    m_services.setPanel(P::SPLASH, 0);
     for (P id : {P::MAIN, P::STATUS, P::CMDLIST, P::CMDPANEL})
-        ui.DisplayPanel(m_console.panel(id));
-    m_console.makeCommandLineActive();
+        ui.DisplayPanel(m_services.panel(id));
+    m_services.focus().makeCommandLineActive();
 }
 
 std::optional<int> Startup::run() {
@@ -186,7 +187,6 @@ std::optional<int> Startup::run() {
     if (!readQuickCommands()) return 0;
     if (!readDatabases()) return m_exitStatus;
     openRecordingFiles();
-    m_console.m_countTable = makeCountDecompressionTable();
     showConsole();
     // A database section that could not be read ends the console once it is up.
     if (m_quitAtOnce) return 0;

@@ -6,11 +6,16 @@
 
 namespace orv {
 
-class Console;
+class QuickCommandPanel;
+class RecordingFiles;
+class Services;
 
 class Startup {
   public:
-    explicit Startup(Console& console) : m_console(console) {}
+    static constexpr const char* kVersionLabel = "ORVALET 06-10-2014";
+
+    Startup(Services& services, QuickCommandPanel& quickCommands, RecordingFiles& recording)
+        : m_services(services), m_quickCommands(quickCommands), m_recording(recording) {}
     // nullopt: running; otherwise the program ends with that status.
     std::optional<int> run();
 
@@ -23,7 +28,9 @@ class Startup {
     void openRecordingFiles();
     void showConsole();
 
-    Console& m_console;
+    Services& m_services;
+    QuickCommandPanel& m_quickCommands;
+    RecordingFiles& m_recording;
     int m_lampsLit = 0;
     bool m_quitAtOnce = false;
     int m_exitStatus = 0;

@@ -1,13 +1,21 @@
 #include "app/Supervisor.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "cmd/ArrHandler.h"
+#include "link/MocLinks.h"
 
 namespace orv {
 
 void Supervisor::showClock() {
-    LocalTime now = m_console.clock().now();
+    LocalTime now = m_services.clock().now();
     std::string text = dateString(now) + "  " + timeString(now);
-    m_console.ui().SetCtrlVal(m_console.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CLOCK, text);
+    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CLOCK, text);
+}
+
+void Supervisor::idpuPacketArrived() {
+    if (m_idpuSilence == kSilenceParked) m_services.LogEvent("TELEMETRY RESUMED!", colors::Green);
+    m_idpuSilence = 0;
 }
 
 void Supervisor::telemetrySwitchedOff() {
@@ -17,21 +25,21 @@ void Supervisor::telemetrySwitchedOff() {
 }
 
 void Supervisor::reconnected() {
-    int status = m_console.panel(ui::PanelId::STATUS);
-    m_console.ui().SetCtrlVal(status, ui::STATUS::TLM_SWITCH, 1.0);
-    m_console.LogEvent("RECONNECTED TO TELEMETRY SERVER", colors::Yellow);
+    int status = m_services.panel(ui::PanelId::STATUS);
+    m_services.ui().SetCtrlVal(status, ui::STATUS::TLM_SWITCH, 1.0);
+    m_services.LogEvent("RECONNECTED TO TELEMETRY SERVER", colors::Yellow);
     m_telemetrySilence = 0;
 }
 
 void Supervisor::reconnectTelemetry(bool switchOn) {
-    MocLinks& links = m_console.links();
+    MocLinks& links = m_links;
     if (switchOn && links.reconnectionState() == 1) {
         links.clearTelemetryFirstConnect();
         links.RequestConnect(MocLinks::Telemetry);
         if (links.reconnectionState() == 0) {
             reconnected();
         } else {
-            m_console.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
+            m_services.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
             links.setReconnectionState(2);
         }
     }
@@ -44,22 +52,22 @@ void Supervisor::reconnectTelemetry(bool switchOn) {
 void Supervisor::watchTelemetry(bool switchOn) {
     if (m_telemetrySilence < kTelemetrySilenceLimit && switchOn) ++m_telemetrySilence;
     if (m_telemetrySilence != kTelemetrySilenceLimit) return;
-    MocLinks& links = m_console.links();
+    MocLinks& links = m_links;
     links.disconnectTelemetry();
-    m_console.LogEvent("NO TELEMETRY FOR 60 SECONDS!", colors::Yellow);
-    m_console.LogEvent("DISCONNECTED TELEMETRY SERVER", colors::Yellow);
+    m_services.LogEvent("NO TELEMETRY FOR 60 SECONDS!", colors::Yellow);
+    m_services.LogEvent("DISCONNECTED TELEMETRY SERVER", colors::Yellow);
     links.clearTelemetryFirstConnect();
-    m_console.clock().delay(2.0);
+    m_services.clock().delay(2.0);
     links.RequestConnect(MocLinks::Telemetry);
     if (links.reconnectionState() == 0) {
         reconnected();
         // After so many reconnections the watchdog rests until a frame comes.
-        if (++m_reconnectionCount == m_console.config().reconnectionsBeforePause) {
+        if (++m_reconnectionCount == m_services.config().reconnectionsBeforePause) {
             m_telemetrySilence = kWatchdogParked;
             m_reconnectionCount = 0;
         }
     } else {
-        m_console.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
+        m_services.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
         links.setReconnectionState(1);
         m_telemetrySilence = kWatchdogParked;
     }
@@ -70,28 +78,29 @@ void Supervisor::watchSilence(int& counter, bool switchOn, const char* text,
     if (counter < kSilenceAlarm && switchOn) ++counter;
     if (counter != kSilenceAlarm) return;
     counter = kSilenceParked;
-    m_console.LogEvent(text, colors::Yellow);
+    m_services.LogEvent(text, colors::Yellow);
     stale.notify();
 }
 
 int Supervisor::Tick() {
     showClock();
-    m_console.links().releaseClosedLinks();
-    int status = m_console.panel(ui::PanelId::STATUS);
-    bool switchOn = status > 0 && m_console.ui().GetCtrlNumber(status, ui::STATUS::TLM_SWITCH) != 0;
+    m_links.releaseClosedLinks();
+    int status = m_services.panel(ui::PanelId::STATUS);
+    bool switchOn =
+        status > 0 && m_services.ui().GetCtrlNumber(status, ui::STATUS::TLM_SWITCH) != 0;
     reconnectTelemetry(switchOn);
     watchTelemetry(switchOn);
     watchSilence(m_idpuSilence, switchOn, "NO IDPU TELEMETRY FOR 60 SECS!", markUnitDisplaysStale);
     watchSilence(m_spacecraftSilence, switchOn, "NO SPACECRAFT TELEMETRY FOR 60 SECS!",
                  markSpacecraftDisplaysStale);
 
-    RecordingFiles& files = m_console.recording();
-    if (files.dayChanged(m_console.clock().now())) files.changeDay();
+    RecordingFiles& files = m_recording;
+    if (files.dayChanged(m_services.clock().now())) files.changeDay();
     // Frames are written through a buffer; a tick puts them on disk.
     files.flush();
 
     // While the reply to the SCM just sent is awaited, the later duties wait too.
-    if (auto ended = m_console.arr().waitDuty()) return *ended;
+    if (auto ended = m_arr.waitDuty()) return *ended;
 
     ++m_tickCounter;
     return 0;
@@ -100,7 +109,7 @@ int Supervisor::Tick() {
 int Supervisor::ResetTime(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     m_tickCounter = 0;
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 

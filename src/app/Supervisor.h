@@ -2,14 +2,18 @@
 // The main window's timer callback: the console's clock. Each tick runs the periodic duties in a
 // fixed order; thresholds count ticks.
 
+#include "app/TelemetryWatch.h"
 #include "rt/Subscribers.h"
 
 namespace orv {
 
-class Console;
+class ArrHandler;
+class MocLinks;
+class RecordingFiles;
+class Services;
 struct UiEvent;
 
-class Supervisor {
+class Supervisor : public TelemetryWatch {
   public:
     static constexpr int kTelemetrySilenceLimit = 900;
     static constexpr int kWatchdogParked = 901;
@@ -17,18 +21,19 @@ class Supervisor {
     static constexpr int kSilenceAlarm = 60;
     static constexpr int kSilenceParked = 61;
 
-    explicit Supervisor(Console& console) : m_console(console) {}
+    Supervisor(Services& services, MocLinks& links, RecordingFiles& recording, ArrHandler& arr)
+        : m_services(services), m_links(links), m_recording(recording), m_arr(arr) {}
 
     int Tick();
     int ResetTime(const UiEvent& event);
     unsigned tickCounter() const { return m_tickCounter; }
 
     // What the telemetry road tells the supervisor.
-    void telemetryFrameArrived() { m_telemetrySilence = 0; }
-    void idpuPacketArrived() { m_idpuSilence = 0; }
-    void spacecraftPacketArrived() { m_spacecraftSilence = 0; }
-    // The operator turned the telemetry switch off.
-    void telemetrySwitchedOff();
+    void telemetryFrameArrived() override { m_telemetrySilence = 0; }
+    // After a silence the unit's telemetry is said to have resumed.
+    void idpuPacketArrived() override;
+    void spacecraftPacketArrived() override { m_spacecraftSilence = 0; }
+    void telemetrySwitchedOff() override;
 
     int telemetrySilence() const { return m_telemetrySilence; }
     int idpuSilence() const { return m_idpuSilence; }
@@ -48,7 +53,10 @@ class Supervisor {
     void watchSilence(int& counter, bool switchOn, const char* text, const Subscribers<>& stale);
     void reconnected();
 
-    Console& m_console;
+    Services& m_services;
+    MocLinks& m_links;
+    RecordingFiles& m_recording;
+    ArrHandler& m_arr;
     unsigned m_tickCounter = 0;
     int m_telemetrySilence = 0;
     int m_reconnectionWait = 0;

@@ -1,6 +1,9 @@
 #include "cmd/ArrHandler.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "cmd/CommandLinkPort.h"
+#include "cmd/CommandVerification.h"
 #include "cmd/Commanding.h"
 
 namespace orv {
@@ -75,7 +78,7 @@ void ArrHandler::dataReady(CommandLinkPort& link) {
     for (;;) {
         int n = link.read(m_buffer.data() + m_have, kArrSize - m_have);
         if (n < 0 || (n == 0 && first)) {
-            m_console.LogEvent("TCP Server ARR read error!", colors::Yellow);
+            m_services.LogEvent("TCP Server ARR read error!", colors::Yellow);
             return;
         }
         if (n == 0) return;
@@ -88,9 +91,9 @@ void ArrHandler::dataReady(CommandLinkPort& link) {
 }
 
 void ArrHandler::show(const std::string& line) {
-    int view = m_console.panel(ui::PanelId::ARR_VIEW);
+    int view = m_services.panel(ui::PanelId::ARR_VIEW);
     if (view > 0) {
-        UserInterface& ui = m_console.ui();
+        UserInterface& ui = m_services.ui();
         std::string_view shown(line);
         if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
         ui.InsertTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, -1, shown);
@@ -98,19 +101,19 @@ void ArrHandler::show(const std::string& line) {
             for (int i = 0; i < kViewLinesTrimmed; ++i)
                 ui.DeleteTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, 0);
     }
-    RecordingFiles& files = m_console.recording();
+    RecordingFiles& files = m_recording;
     RecordingFile& file = files.arrFile();
     if (file.isOpen() && (!file.write(line) || !file.flush()) && file.takeFailure())
-        m_console.LogEvent(
+        m_services.LogEvent(
             "Writing " + files.arrFileName() + " failed: ARRs are not being recorded", colors::Red);
 }
 
 void ArrHandler::interpret(const std::uint8_t* arr) {
     int status = statusOf(arr);
     if (status == 4) {
-        int cmd = m_console.panel(ui::PanelId::CMDPANEL);
+        int cmd = m_services.panel(ui::PanelId::CMDPANEL);
         if (cmd > 0) {
-            UserInterface& ui = m_console.ui();
+            UserInterface& ui = m_services.ui();
             ui.SetCtrlVal(cmd, ui::CMDPANEL::HEARTBEAT,
                           ui.GetCtrlNumber(cmd, ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
         }
@@ -133,8 +136,8 @@ void ArrHandler::messageSent() {
 }
 
 std::optional<int> ArrHandler::waitDuty() {
-    ModalDialogs& dialogs = m_console.dialogs();
-    int timeout = m_console.config().arrTimeout;
+    ModalDialogs& dialogs = m_services.dialogs();
+    int timeout = m_services.config().arrTimeout;
     switch (m_state) {
     case Waiting:
         if (m_counter < timeout) {
@@ -156,7 +159,7 @@ std::optional<int> ArrHandler::waitDuty() {
     case Error: {
         m_counter = 0;
         std::string text(ArrStatusText(m_lastStatus));
-        m_console.LogEvent("ARR Verify Error = " + text, colors::Red);
+        m_services.LogEvent("ARR Verify Error = " + text, colors::Red);
         if (dialogs.ConfirmPopup(text, "Attempt to resend?"))
             resend();
         else
@@ -169,22 +172,22 @@ std::optional<int> ArrHandler::waitDuty() {
 }
 
 void ArrHandler::resend() {
-    CommandLinkPort& link = m_console.commandLink();
+    CommandLinkPort& link = m_link;
     link.disconnect();
-    int status = m_console.panel(ui::PanelId::STATUS);
-    if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
+    int status = m_services.panel(ui::PanelId::STATUS);
+    if (status > 0) m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
     if (!link.reconnect()) return; // the question comes again
-    if (status > 0) m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
+    if (status > 0) m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
     const auto& message = m_commanding.lastMessage();
     link.write(message.data(), message.size(), kWriteTimeoutMs);
-    m_console.LogEvent(m_commanding.lastMessageText(), colors::Green);
+    m_services.LogEvent(m_commanding.lastMessageText(), colors::Green);
     messageSent();
 }
 
 void ArrHandler::giveUp() {
-    m_console.commandLink().disconnect();
+    m_link.disconnect();
     m_state = Idle;
-    m_console.verification().RemoveLastMessage();
+    m_verification.RemoveLastMessage();
 }
 
 } // namespace orv

@@ -13,9 +13,11 @@
 
 namespace orv {
 
-class Commanding;
-class Console;
 class CommandLinkPort;
+class CommandVerification;
+class Commanding;
+class RecordingFiles;
+class Services;
 
 class ArrHandler {
   public:
@@ -26,10 +28,13 @@ class ArrHandler {
 
     enum State { Idle = 0, Waiting = 1, Success = 2, Error = 3 };
 
-    ArrHandler(Console& console, Commanding& commanding)
-        : m_console(console), m_commanding(commanding) {}
+    ArrHandler(Services& services, Commanding& commanding, CommandLinkPort& link,
+               RecordingFiles& recording, CommandVerification& verification)
+        : m_services(services), m_commanding(commanding), m_link(link), m_recording(recording),
+          m_verification(verification) {}
 
     // Data ready on the command link: reads what has arrived and interprets every complete reply.
+    void dataReady() { dataReady(m_link); }
     void dataReady(CommandLinkPort& link);
     // One whole reply.
     void interpret(const std::uint8_t* arr);
@@ -41,6 +46,8 @@ class ArrHandler {
     // An SCM was written: a new wait begins.
     void messageSent();
     int state() const { return m_state; }
+    // Commands may leave the console.
+    bool idle() const { return m_state == Idle; }
     void setState(int state) { m_state = state; }
     int counter() const { return m_counter; }
     int lastStatus() const { return m_lastStatus; }
@@ -63,8 +70,11 @@ class ArrHandler {
     void resend();
     void giveUp();
 
-    Console& m_console;
+    Services& m_services;
     Commanding& m_commanding;
+    CommandLinkPort& m_link;
+    RecordingFiles& m_recording;
+    CommandVerification& m_verification;
     std::array<std::uint8_t, kArrSize> m_buffer{};
     std::size_t m_have = 0;
     int m_state = Idle;

@@ -1,6 +1,6 @@
 #include "cmd/CommandDecoder.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,7 +164,7 @@ std::vector<std::string> CommandDecoder::decode(const Databases& db, const std::
 void CommandDecoder::DecodeCommandRecords(const std::uint8_t* records, std::size_t size,
                                           int target) {
     if (target < 0 || target >= kTargets) return;
-    for (const std::string& line : decode(m_console.databases(), records, size))
+    for (const std::string& line : decode(m_services.databases(), records, size))
         if (output) output(target, line);
 }
 
@@ -228,15 +228,15 @@ int CommandDecoder::countHazards(const Databases& db, const std::uint8_t* pk, st
 }
 
 int CommandDecoder::ScanScmForHazards(const std::uint8_t* packets, std::size_t size) {
-    int hazards = countHazards(m_console.databases(), packets, size);
+    int hazards = countHazards(m_services.databases(), packets, size);
     if (hazards < 0) {
-        m_console.LogEvent("Database error!", colors::Red);
+        m_services.LogEvent("Database error!", colors::Red);
         return -1;
     }
     if (hazards == 0) return 1;
     std::string text = "SCM Contains " + std::to_string(hazards) +
                        " hazardous command(s)!\nDo you want to cancel?";
-    return m_console.dialogs().ConfirmPopup("Warning, Hazardous SCM", text) ? 0 : 1;
+    return m_services.dialogs().ConfirmPopup("Warning, Hazardous SCM", text) ? 0 : 1;
 }
 
 } // namespace orv

@@ -11,7 +11,7 @@
 
 namespace orv {
 
-class Console;
+class Services;
 class Databases;
 
 class CommandDecoder {
@@ -20,7 +20,7 @@ class CommandDecoder {
     static constexpr std::size_t kApidScanChars = 98;
     static constexpr int kTargets = 32;
 
-    explicit CommandDecoder(Console& console) : m_console(console) {}
+    explicit CommandDecoder(Services& services) : m_services(services) {}
 
     // One decoded line per record into text box `target` (0-31) of the table and sequence pages.
     void DecodeCommandRecords(const std::uint8_t* records, std::size_t size, int target);
@@ -37,7 +37,7 @@ class CommandDecoder {
     static int countHazards(const Databases& db, const std::uint8_t* packets, std::size_t size);
 
   private:
-    Console& m_console;
+    Services& m_services;
 };
 
 } // namespace orv

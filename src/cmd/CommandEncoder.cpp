@@ -1,7 +1,10 @@
 #include "cmd/CommandEncoder.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
+#include "cmd/CommandLine.h"
 #include "cmd/Commanding.h"
+#include "cmd/ScmAssembler.h"
+#include "cmd/ScmHeaderPanel.h"
 #include "rt/HexDigit.h"
 
 #include <algorithm>
@@ -162,14 +165,14 @@ void CommandEncoder::number(std::int32_t value, std::string_view token) {
 }
 
 bool CommandEncoder::lookUp(std::string_view name, int level) {
-    Databases& db = m_console.databases();
+    Databases& db = m_services.databases();
     int row = db.FindCommandRow(name);
     if (row < 0) return false;
     std::string rowName(leadingWord(db.ListingLine(row)));
     if (db.RowIsHazardous(row) &&
         !(m_flags.scriptRunning && equalsIgnoringCase(name, m_hazardName))) {
         std::string text = std::string(name) + " IS HAZARDOUS!\nDO YOU WANT TO CANCEL?";
-        if (m_console.dialogs().ConfirmPopup("WARNING!", text)) {
+        if (m_services.dialogs().ConfirmPopup("WARNING!", text)) {
             m_commanding.markCanceled();
             m_flags.lineFromScript = false;
             return false;
@@ -215,11 +218,11 @@ bool CommandEncoder::walk(std::string_view text, int level) {
 }
 
 void CommandEncoder::showCounters() {
-    m_console.scmHeader().showCounters();
+    m_header.showCounters();
 }
 
 void CommandEncoder::EncodeCommandLine(std::string_view raw) {
-    const HeaderSettings& hs = m_console.scmHeader().settings();
+    const HeaderSettings& hs = m_header.settings();
     m_packet.fill(0);
     m_last = hs.secondaryHeader ? 12 : 6;
     m_haveIdentifier = false;
@@ -231,23 +234,23 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     std::string_view head = raw.substr(0, 12);
     if (containsIgnoringCase(head, "vantor idpu command codes") ||
         containsIgnoringCase(head, "identifier")) {
-        m_console.LogEvent(std::string(raw) + " is NOT A VALID COMMAND!", colors::Red);
+        m_services.LogEvent(std::string(raw) + " is NOT A VALID COMMAND!", colors::Red);
         return;
     }
     if (failsOctalCheck(raw)) {
-        m_console.LogEvent(std::string(raw) + " is NOT A VALID COMMAND! 8 and 9 not valid octal!",
-                           colors::Red);
+        m_services.LogEvent(std::string(raw) + " is NOT A VALID COMMAND! 8 and 9 not valid octal!",
+                            colors::Red);
         return;
     }
 
     std::string commandText(text.substr(0, 32));
-    int cmd = m_console.panel(ui::PanelId::CMDPANEL);
-    if (cmd > 0) m_console.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, "");
-    m_console.LogEvent(raw, colors::Black, LogKind::CommandEcho);
+    int cmd = m_services.panel(ui::PanelId::CMDPANEL);
+    if (cmd > 0) m_services.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, "");
+    m_services.LogEvent(raw, colors::Black, LogKind::CommandEcho);
 
     // A line whose walk gives no number names no command at all.
     if (!walk(text, 0) || !m_haveIdentifier) {
-        m_console.commandLine().ReportNotSent(raw);
+        m_line.ReportNotSent(raw);
         return;
     }
 
@@ -257,8 +260,7 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
         static_cast<std::uint8_t>((hs.version << 5) | (hs.type << 4) | (hs.secondaryHeader << 3));
     m_packet[2] |= static_cast<std::uint8_t>(hs.sequenceFlags << 6);
 
-    int counter =
-        SequenceCounters::choose(hs.secondaryHeader != 0, m_console.scmHeader().enableTimeSet());
+    int counter = SequenceCounters::choose(hs.secondaryHeader != 0, m_header.enableTimeSet());
     unsigned count = m_commanding.takeCount(counter);
     m_packet[2] |= static_cast<std::uint8_t>((count >> 8) & 0x3F);
     m_packet[3] = static_cast<std::uint8_t>(count);
@@ -287,7 +289,7 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     m_packet[checksumAt] =
         static_cast<std::uint8_t>(0x100 - (sum & 0xFF) + (m_flags.badChecksum ? 1 : 0));
 
-    if (m_console.config().commandByteOrder != 0)
+    if (m_services.config().commandByteOrder != 0)
         for (std::size_t i = 0; i < checksumAt; i += 2)
             std::swap(m_packet[i], m_packet[i + 1]);
 
@@ -299,8 +301,8 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
                                                             ? std::string_view::npos
                                                             : close - open - 1));
     }
-    m_console.scmAssembler().AddPacketToMessage(m_packet.data(), size,
-                                                hexText(m_packet.data(), size), count, commandText);
+    m_assembler.AddPacketToMessage(m_packet.data(), size, hexText(m_packet.data(), size), count,
+                                   commandText);
 }
 
 } // namespace orv

@@ -14,8 +14,11 @@
 
 namespace orv {
 
+class CommandLine;
 class Commanding;
-class Console;
+class ScmAssembler;
+class ScmHeaderPanel;
+class Services;
 
 class CommandEncoder {
   public:
@@ -31,8 +34,10 @@ class CommandEncoder {
         bool sequenceRecording = false;
     };
 
-    CommandEncoder(Console& console, Commanding& commanding)
-        : m_console(console), m_commanding(commanding) {}
+    CommandEncoder(Services& services, Commanding& commanding, ScmHeaderPanel& header,
+                   ScmAssembler& assembler, CommandLine& line)
+        : m_services(services), m_commanding(commanding), m_header(header), m_assembler(assembler),
+          m_line(line) {}
 
     // Encodes the raw line as typed, "/" or "cmd" prefix included. Results are side effects: a
     // packet handed on, event-log lines, or the not-sent report.
@@ -66,8 +71,11 @@ class CommandEncoder {
     void number(std::int32_t value, std::string_view token);
     void showCounters();
 
-    Console& m_console;
+    Services& m_services;
     Commanding& m_commanding;
+    ScmHeaderPanel& m_header;
+    ScmAssembler& m_assembler;
+    CommandLine& m_line;
     ScriptFlags m_flags;
     std::array<std::uint8_t, kPacketCapacity> m_packet{};
     std::size_t m_last = 6;

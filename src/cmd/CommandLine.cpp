@@ -1,7 +1,10 @@
 #include "cmd/CommandLine.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
+#include "cmd/ArrHandler.h"
+#include "cmd/CommandEncoder.h"
 #include "cmd/Commanding.h"
+#include "cmd/LineInterpreter.h"
 
 #include <algorithm>
 
@@ -22,12 +25,13 @@ bool CommandLine::isCommandLine(std::string_view squeezed) {
 }
 
 void CommandLine::setField(std::string_view text) {
-    m_console.ui().SetCtrlVal(m_console.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE, text);
+    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE,
+                               text);
 }
 
 std::string CommandLine::field() const {
-    return m_console.ui().GetCtrlString(m_console.panel(ui::PanelId::CMDPANEL),
-                                        ui::CMDPANEL::CMD_LINE);
+    return m_services.ui().GetCtrlString(m_services.panel(ui::PanelId::CMDPANEL),
+                                         ui::CMDPANEL::CMD_LINE);
 }
 
 int CommandLine::CmdLine(const UiEvent& event) {
@@ -52,7 +56,7 @@ int CommandLine::CmdLine(const UiEvent& event) {
 }
 
 void CommandLine::enter() {
-    m_console.clearInterpreterStatus();
+    m_interpreter.clearInterpreterStatus();
     std::string raw = field();
 
     m_history[m_writeIndex] = raw;
@@ -62,7 +66,7 @@ void CommandLine::enter() {
         m_historyFull = true;
     }
 
-    if (!m_console.arrWaitIdle()) {
+    if (!m_arr.idle()) {
         setField("WAITING FOR ARR; COMMAND NOT SENT!");
         return;
     }
@@ -74,20 +78,20 @@ void CommandLine::enter() {
         else
             EncodeCommandLine(raw);
     } else if (squeezed.starts_with("rem")) {
-        m_console.LogEvent(raw, colors::Green);
+        m_services.LogEvent(raw, colors::Green);
         setField("");
     } else if (squeezed.starts_with("srem")) {
-        m_console.LogEvent(raw, colors::Green);
+        m_services.LogEvent(raw, colors::Green);
         m_commanding.beginRemarkLine();
         std::string remark = raw.size() > 5 ? raw.substr(5, 72) : std::string();
         setField("/systemnop \"" + remark + "\"");
         // The generated line is a command line, so this does not come back here again.
         enter();
     } else if (!squeezed.empty()) {
-        if (InterpretLine(squeezed, raw)) m_console.LogEvent(raw, colors::Black);
+        if (InterpretLine(squeezed, raw)) m_services.LogEvent(raw, colors::Black);
         setField("");
     }
-    m_console.clearInterpreterStatus();
+    m_interpreter.clearInterpreterStatus();
 }
 
 void CommandLine::recall() {
@@ -105,26 +109,26 @@ void CommandLine::clearHistory() {
 }
 
 void CommandLine::EncodeCommandLine(const std::string& raw) {
-    m_console.encoder().EncodeCommandLine(raw);
+    m_encoder.EncodeCommandLine(raw);
 }
 
 bool CommandLine::InterpretLine(const std::string& squeezed, const std::string& raw) {
-    return m_console.interpreter().InterpretLine(squeezed, raw);
+    return m_interpreter.InterpretLine(squeezed, raw);
 }
 
 void CommandLine::ReportNotSent(std::string_view line) {
     std::string text(line);
     if (m_commanding.takeCanceled()) {
-        m_console.LogEvent(text + " WAS CANCELED BY USER!", colors::Red);
-        m_console.encoder().commandCanceled();
-        m_console.scriptCanceled();
+        m_services.LogEvent(text + " WAS CANCELED BY USER!", colors::Red);
+        m_encoder.commandCanceled();
+        m_interpreter.scriptCanceled();
     } else {
-        m_console.LogEvent(text + " IS NOT RECOGNIZED!", colors::Red);
+        m_services.LogEvent(text + " IS NOT RECOGNIZED!", colors::Red);
     }
     setField("COMMAND NOT SENT!");
-    m_console.pauseScriptQueue();
-    m_console.makeCommandLineActive(0);
-    m_console.clearInterpreterStatus();
+    m_interpreter.pauseScriptQueue();
+    m_services.focus().makeCommandLineActive(0);
+    m_interpreter.clearInterpreterStatus();
 }
 
 } // namespace orv

@@ -11,15 +11,20 @@
 
 namespace orv {
 
+class ArrHandler;
+class CommandEncoder;
 class Commanding;
-class Console;
+class LineInterpreter;
+class Services;
 
 class CommandLine {
   public:
     static constexpr int kHistorySlots = 10;
 
-    CommandLine(Console& console, Commanding& commanding)
-        : m_console(console), m_commanding(commanding) {}
+    CommandLine(Services& services, Commanding& commanding, CommandEncoder& encoder,
+                const ArrHandler& arr, LineInterpreter& interpreter)
+        : m_services(services), m_commanding(commanding), m_encoder(encoder), m_arr(arr),
+          m_interpreter(interpreter) {}
 
     int CmdLine(const UiEvent& event);
 
@@ -41,8 +46,11 @@ class CommandLine {
     void EncodeCommandLine(const std::string& raw);
     bool InterpretLine(const std::string& squeezed, const std::string& raw);
 
-    Console& m_console;
+    Services& m_services;
     Commanding& m_commanding;
+    CommandEncoder& m_encoder;
+    const ArrHandler& m_arr;
+    LineInterpreter& m_interpreter;
     std::array<std::string, kHistorySlots> m_history;
     int m_writeIndex = 0;
     int m_recallIndex = 0;

@@ -1,7 +1,9 @@
 #include "cmd/CommandVerification.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
+#include "app/TelemetryGrace.h"
 #include "cmd/Commanding.h"
+#include "cmd/ScmHeaderPanel.h"
 
 #include <algorithm>
 
@@ -10,13 +12,13 @@ namespace orv {
 namespace V = ui::VERIFY;
 
 int CommandVerification::list() const {
-    return m_console.panel(ui::PanelId::VERIFY);
+    return m_services.panel(ui::PanelId::VERIFY);
 }
 
 void CommandVerification::showCounts() {
     int p = list();
     if (p <= 0) return;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     ui.SetCtrlVal(p, V::UNVERIFIED, double(m_commanding.unverified()));
     ui.SetCtrlVal(p, V::VERIFIED_LAST, double(m_commanding.verifiedLast()));
     ui.SetCtrlVal(p, V::VERIFIED_TOTAL, double(m_commanding.verifiedTotal()));
@@ -26,7 +28,7 @@ void CommandVerification::addSentPackets(const std::vector<SentPacket>& packets)
     m_commanding.enterSent(packets);
     int p = list();
     if (p <= 0) return;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     for (const SentPacket& s : packets)
         ui.InsertListItem(p, V::VERIFY_LIST, -1, s.hex, double(s.sequenceCount));
     showCounts();
@@ -42,9 +44,9 @@ std::string CommandVerification::tail(const CommandReport& r) const {
 }
 
 void CommandVerification::warn(const std::string& text) {
-    if (graceReached && !graceReached()) return;
-    m_console.LogEvent(text, colors::Red);
-    if (QueueAlertText) QueueAlertText(text);
+    if (!m_grace.reached()) return;
+    m_services.LogEvent(text, colors::Red);
+    warningGiven.notify(text);
 }
 
 int CommandVerification::VerifyCommandCount(const CommandReport& r) {
@@ -57,18 +59,18 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
             delta += 65536;
         } else {
             m_commanding.restartNumbering();
-            m_console.scmHeader().showCounters();
+            m_header.showCounters();
             return 0;
         }
     }
 
     const int count = int(m_commanding.unverifiedPackets().size());
     const int found = m_commanding.findReported(r.extendedSequence, r.lastId,
-                                                m_console.config().commandByteOrder != 0);
+                                                m_services.config().commandByteOrder != 0);
     if (found >= 0) {
         const int p = list();
         for (int i = found; i >= 0; --i)
-            if (p > 0) m_console.ui().DeleteListItem(p, V::VERIFY_LIST, i, 1);
+            if (p > 0) m_services.ui().DeleteListItem(p, V::VERIFY_LIST, i, 1);
         const long k = m_commanding.verifyThrough(found);
         showCounts();
         if (k > delta)
@@ -84,20 +86,20 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
 
 void CommandVerification::giveBackCounts() {
     m_commanding.giveBackCounts();
-    m_console.scmHeader().showCounters();
+    m_header.showCounters();
 }
 
 int CommandVerification::RemoveLastMessage() {
     const int p = list();
     for (int index : m_commanding.removeLastMessage())
-        if (p > 0) m_console.ui().DeleteListItem(p, V::VERIFY_LIST, index, 1);
+        if (p > 0) m_services.ui().DeleteListItem(p, V::VERIFY_LIST, index, 1);
     showCounts();
-    int status = m_console.panel(ui::PanelId::STATUS);
+    int status = m_services.panel(ui::PanelId::STATUS);
     if (status > 0) {
-        m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
-        m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 0.0);
+        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
+        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 0.0);
     }
-    m_console.LogEvent("BAD OR NO ARR, REMOVED CMD FROM VERIFICATION PANEL", colors::Red);
+    m_services.LogEvent("BAD OR NO ARR, REMOVED CMD FROM VERIFICATION PANEL", colors::Red);
     giveBackCounts();
     return 0;
 }
@@ -108,16 +110,23 @@ int CommandVerification::ReturnSequenceCounts() {
     return 0;
 }
 
+int CommandVerification::extendSequence(int sequenceByte, unsigned commandCount) {
+    return m_commanding.extendSequence(sequenceByte, commandCount);
+}
+
+int CommandVerification::currentWrapOffset() const {
+    return m_commanding.tracking().currentWrapOffset();
+}
+
 int CommandVerification::CVClear(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     m_commanding.clearVerification();
     showCounts();
     int p = list();
-    if (p > 0) m_console.ui().ClearListCtrl(p, V::VERIFY_LIST);
-    m_console.scmHeader().showCounters();
-    m_console.scmHeader().MocHeader(
-        {m_console.panel(ui::PanelId::SCM_HEADER), -1, EventKind::Commit, 0, 0});
-    m_console.makeCommandLineActive();
+    if (p > 0) m_services.ui().ClearListCtrl(p, V::VERIFY_LIST);
+    m_header.showCounters();
+    m_header.MocHeader({m_services.panel(ui::PanelId::SCM_HEADER), -1, EventKind::Commit, 0, 0});
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 

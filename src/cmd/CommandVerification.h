@@ -5,9 +5,9 @@
 
 #include "cmd/CommandReport.h"
 #include "cmd/SentPacket.h"
+#include "rt/Subscribers.h"
 #include "rt/UiEvent.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,15 +15,18 @@
 namespace orv {
 
 class Commanding;
-class Console;
+class ScmHeaderPanel;
+class Services;
+class TelemetryGrace;
 
 class CommandVerification {
   public:
     static constexpr unsigned kWrapGuard = 65436;
     static constexpr int kEntriesInView = 8;
 
-    CommandVerification(Console& console, Commanding& commanding)
-        : m_console(console), m_commanding(commanding) {}
+    CommandVerification(Services& services, Commanding& commanding, ScmHeaderPanel& header,
+                        const TelemetryGrace& grace)
+        : m_services(services), m_commanding(commanding), m_header(header), m_grace(grace) {}
 
     // A message was sent: its packets join the list in order and become the last message.
     void addSentPackets(const std::vector<SentPacket>& packets);
@@ -34,11 +37,14 @@ class CommandVerification {
     int ReturnSequenceCounts();
     int CVClear(const UiEvent& event);
 
-    // Whether the start-up grace count was reached (warnings are withheld before); the link's
-    // frame reception answers. Without an answer warnings are given.
-    std::function<bool()> graceReached;
-    // The e-mail alert body; nothing until e-mail alerts exist.
-    std::function<void(std::string_view)> QueueAlertText;
+    // The sequence byte housekeeping reports for the latest command, extended to 14 bits on the
+    // stream of the counter that command used, and the part above the byte.
+    int extendSequence(int sequenceByte, unsigned commandCount);
+    int currentWrapOffset() const;
+
+    // Every warning given (they are withheld until the start-up grace count is reached), for the
+    // e-mail alert body.
+    Subscribers<std::string_view> warningGiven;
 
   private:
     int list() const;
@@ -47,8 +53,10 @@ class CommandVerification {
     void warn(const std::string& text);
     std::string tail(const CommandReport& report) const;
 
-    Console& m_console;
+    Services& m_services;
     Commanding& m_commanding;
+    ScmHeaderPanel& m_header;
+    const TelemetryGrace& m_grace;
 };
 
 } // namespace orv

@@ -1,7 +1,14 @@
 #include "cmd/ScmAssembler.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "cmd/ArrHandler.h"
+#include "cmd/CommandEncoder.h"
+#include "cmd/CommandLinkPort.h"
+#include "cmd/CommandVerification.h"
 #include "cmd/Commanding.h"
+#include "cmd/ScmHeaderPanel.h"
+#include "rt/TcpError.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,7 +38,7 @@ void ScmAssembler::AddPacketToMessage(const std::uint8_t* packet, std::size_t si
                                       std::string_view hexText, unsigned sequenceCount,
                                       std::string_view commandText) {
     m_commanding.addPacket(packet, size, hexText, sequenceCount, commandText);
-    if (m_commanding.packetCount() != m_console.scmHeader().packetsPerMessage()) return;
+    if (m_commanding.packetCount() != m_road.header.packetsPerMessage()) return;
     complete();
 }
 
@@ -53,7 +60,7 @@ void ScmAssembler::complete() {
     }
     const std::vector<std::uint8_t>& packets = m_commanding.messagePackets();
     const ScmHeaderPanel::Header& h =
-        m_console.scmHeader().stampMessage(ScmHeaderPanel::kHeaderSize + packets.size(), comment);
+        m_road.header.stampMessage(ScmHeaderPanel::kHeaderSize + packets.size(), comment);
     std::vector<std::uint8_t> message(h.begin(), h.end());
     message.insert(message.end(), packets.begin(), packets.end());
     m_commanding.clearPacketCount();
@@ -63,12 +70,12 @@ void ScmAssembler::complete() {
 }
 
 void ScmAssembler::clearCommandField() {
-    int cmd = m_console.panel(ui::PanelId::CMDPANEL);
-    if (cmd > 0) m_console.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, "");
+    int cmd = m_services.panel(ui::PanelId::CMDPANEL);
+    if (cmd > 0) m_services.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, "");
 }
 
 void ScmAssembler::send() {
-    CommandLinkPort& link = m_console.commandLink();
+    CommandLinkPort& link = m_road.link;
     const std::vector<std::uint8_t>& message = m_commanding.lastMessage();
     const std::string& text = m_commanding.lastMessageText();
     std::string notSent = "NOT SENT! " + text.substr(0, kNotSentTextChars);
@@ -76,36 +83,36 @@ void ScmAssembler::send() {
     if (!link.isOpen()) {
         // The message is gone: its packets must not reach the verification list later.
         m_commanding.discardMessage();
-        m_console.LogEvent(notSent, colors::Red);
+        m_services.LogEvent(notSent, colors::Red);
         clearCommandField();
         m_commanding.giveBackCounts();
-        m_console.scmHeader().showCounters();
+        m_road.header.showCounters();
         return;
     }
-    int status = m_console.panel(ui::PanelId::STATUS);
+    int status = m_services.panel(ui::PanelId::STATUS);
     if (status > 0) {
-        m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
-        m_console.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 1.0);
+        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
+        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 1.0);
     }
     int written = link.write(message.data(), message.size(), kWriteTimeoutMs);
     if (written < 0) {
         std::string error(tcpErrorText(written));
-        m_console.dialogs().MessagePopup("Socket write error!", error);
-        m_console.LogEvent("Socket write error! " + error, colors::Red);
-        m_console.LogEvent(notSent, colors::Red);
+        m_services.dialogs().MessagePopup("Socket write error!", error);
+        m_services.LogEvent("Socket write error! " + error, colors::Red);
+        m_services.LogEvent(notSent, colors::Red);
         clearCommandField();
         m_commanding.discardMessage();
         return;
     }
 
     if (m_saving) {
-        RecordingFiles& files = m_console.recording();
+        RecordingFiles& files = m_road.recording;
         if (!files.scmFile().isOpen()) files.open(RecordingKind::Scm);
         files.recordScm(message.data(), message.size());
     }
-    m_console.arr().messageSent();
-    m_console.LogEvent(text, colors::Green);
-    m_console.verification().addSentPackets(m_commanding.pending());
+    m_road.arr.messageSent();
+    m_services.LogEvent(text, colors::Green);
+    m_road.verification.addSentPackets(m_commanding.pending());
     m_commanding.discardMessage();
 }
 

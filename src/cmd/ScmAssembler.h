@@ -9,8 +9,13 @@
 
 namespace orv {
 
+class ArrHandler;
+class CommandLinkPort;
+class CommandVerification;
 class Commanding;
-class Console;
+class RecordingFiles;
+class ScmHeaderPanel;
+class Services;
 
 class ScmAssembler {
   public:
@@ -24,8 +29,18 @@ class ScmAssembler {
         std::string name;
     };
 
-    ScmAssembler(Console& console, Commanding& commanding)
-        : m_console(console), m_commanding(commanding) {}
+    // The collaborators: where the header comes from, where the message goes, where the SCM
+    // file is, who waits for the reply and who verifies the packets.
+    struct Road {
+        ScmHeaderPanel& header;
+        CommandLinkPort& link;
+        RecordingFiles& recording;
+        ArrHandler& arr;
+        CommandVerification& verification;
+    };
+
+    ScmAssembler(Services& services, Commanding& commanding, Road road)
+        : m_services(services), m_commanding(commanding), m_road(road) {}
 
     void AddPacketToMessage(const std::uint8_t* packet, std::size_t size, std::string_view hexText,
                             unsigned sequenceCount, std::string_view commandText);
@@ -43,8 +58,9 @@ class ScmAssembler {
     void send();
     void clearCommandField();
 
-    Console& m_console;
+    Services& m_services;
     Commanding& m_commanding;
+    Road m_road;
     ScriptInfo m_script;
     bool m_saving = false;
 };

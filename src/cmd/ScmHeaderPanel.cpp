@@ -1,6 +1,6 @@
 #include "cmd/ScmHeaderPanel.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 #include "cmd/Commanding.h"
 
 #include <cstdio>
@@ -114,13 +114,13 @@ void ScmHeaderPanel::initialise() {
 }
 
 std::string ScmHeaderPanel::field(int control) const {
-    int p = m_console.panel(ui::PanelId::SCM_HEADER);
-    return p > 0 ? m_console.ui().GetCtrlString(p, control) : std::string();
+    int p = m_services.panel(ui::PanelId::SCM_HEADER);
+    return p > 0 ? m_services.ui().GetCtrlString(p, control) : std::string();
 }
 
 void ScmHeaderPanel::putField(int control, std::string_view text) {
-    int p = m_console.panel(ui::PanelId::SCM_HEADER);
-    if (p > 0) m_console.ui().SetCtrlVal(p, control, text);
+    int p = m_services.panel(ui::PanelId::SCM_HEADER);
+    if (p > 0) m_services.ui().SetCtrlVal(p, control, text);
 }
 
 void ScmHeaderPanel::setCounterField(int counter, unsigned value) {
@@ -183,7 +183,7 @@ void ScmHeaderPanel::evaluateSeconds() {
         putField(F::SEC_HEADER, "0");
     } else {
         putField(F::SEC_HEADER, "1");
-        m_settings.seconds = secondsValue(s, m_console.config().timeOffset);
+        m_settings.seconds = secondsValue(s, m_services.config().timeOffset);
     }
 }
 
@@ -301,7 +301,7 @@ int ScmHeaderPanel::MocHeader(const UiEvent& event) {
     int result = 0;
     if (event.control >= 0) {
         if (auto error = validate(event.control)) {
-            m_console.dialogs().MessagePopup("Error!", *error);
+            m_services.dialogs().MessagePopup("Error!", *error);
             result = 1;
         }
     }
@@ -310,15 +310,15 @@ int ScmHeaderPanel::MocHeader(const UiEvent& event) {
         for (int i = 0; i < 4; ++i)
             if (event.control == kCounterFields[i]) m_commanding.counterCommitted(i);
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return result;
 }
 
 int ScmHeaderPanel::Scm_buttons(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     for (const HelpText& h : kHelp)
-        if (h.button == event.control) m_console.dialogs().MessagePopup(h.title, h.text);
-    m_console.makeCommandLineActive();
+        if (h.button == event.control) m_services.dialogs().MessagePopup(h.title, h.text);
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 

@@ -13,7 +13,7 @@
 namespace orv {
 
 class Commanding;
-class Console;
+class Services;
 
 // The telecommand header settings.
 struct HeaderSettings {
@@ -33,8 +33,8 @@ class ScmHeaderPanel {
     // Offsets 60-131: the script's place and command, or an srem line's remark.
     using CommentArea = std::array<char, 72>;
 
-    ScmHeaderPanel(Console& console, Commanding& commanding)
-        : m_console(console), m_commanding(commanding) {
+    ScmHeaderPanel(Services& services, Commanding& commanding)
+        : m_services(services), m_commanding(commanding) {
         reset();
     }
 
@@ -73,7 +73,7 @@ class ScmHeaderPanel {
     void putField(int control, std::string_view text);
     void copyToHeader(int control, std::size_t offset, std::size_t width);
 
-    Console& m_console;
+    Services& m_services;
     Commanding& m_commanding;
     Header m_header{};
     HeaderSettings m_settings;

@@ -1,6 +1,10 @@
 #include "link/FrameReceiver.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "app/TelemetryGrace.h"
+#include "app/TelemetryWatch.h"
+#include "link/MocLinks.h"
 #include "link/TelemetryRelayServer.h"
 #include "rt/TcpClient.h"
 #include "tlm/TelemetryPackets.h"
@@ -26,7 +30,7 @@ constexpr int kDispatchApids[11] = {512, 513, 514, 576, 577, 787, 11, 12, 13, 28
 
 } // namespace
 
-FrameReceiver::FrameReceiver(Console& console) : m_console(console) {
+FrameReceiver::FrameReceiver(Services& services, Road road) : m_services(services), m_road(road) {
     for (std::size_t i = 0; i < m_dispatch.size(); ++i)
         m_dispatch[i].apid = kDispatchApids[i];
 }
@@ -59,10 +63,6 @@ const char* FrameReceiver::spacecraftSuffix(int apid) {
     }
 }
 
-bool FrameReceiver::graceReached() const {
-    return m_grace >= m_console.config().graceCount;
-}
-
 int FrameReceiver::dataReady(TcpClient& link) {
     TcpByteSource source(link);
     return dataReady(source);
@@ -93,8 +93,8 @@ void FrameReceiver::armReadTimeout() {
         m_readTimer = std::make_unique<QTimer>();
         m_readTimer->setSingleShot(true);
         QObject::connect(m_readTimer.get(), &QTimer::timeout, [this] {
-            m_console.gate().whenOpen([this] {
-                TcpClient* link = m_console.links().telemetryClient();
+            m_services.gate().whenOpen([this] {
+                TcpClient* link = m_road.links.telemetryClient();
                 if (!link) return;
                 TcpByteSource source(*link);
                 readTimedOut(source);
@@ -117,23 +117,22 @@ bool FrameReceiver::resync(int& n) {
 
 int FrameReceiver::readOnce(ByteSource& source) {
     if (m_readTimer) m_readTimer->stop();
-    std::uint8_t limit = m_console.config().graceCount;
-    if (m_grace < limit && limit < 255) ++m_grace;
+    m_road.grace.countRead();
 
     if (m_expected == 0) m_expected = kFrameSize;
     int n = source.read(reinterpret_cast<char*>(m_read.data()), m_expected);
     m_lastRead = n;
     if (n <= 0) {
-        m_console.LogEvent("TCP read error: " + std::to_string(n) + " bytes read", colors::Yellow);
+        m_services.LogEvent("TCP read error: " + std::to_string(n) + " bytes read", colors::Yellow);
         return -1;
     }
     if (m_expected == kFrameSize && (n < 4 || std::memcmp(m_read.data(), kMarker, 4) != 0)) {
-        m_console.LogEvent("LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW", colors::Yellow);
+        m_services.LogEvent("LOST SYNC WITH MOC, ATTEMPTING RE_SYNC YELLOW", colors::Yellow);
         if (!resync(n)) {
-            m_console.LogEvent("RE-SYNC WITH MOC FAILED RED", colors::Red);
+            m_services.LogEvent("RE-SYNC WITH MOC FAILED RED", colors::Red);
             return -1;
         }
-        m_console.LogEvent("RE-SYNC OK YELLOW", colors::Yellow);
+        m_services.LogEvent("RE-SYNC OK YELLOW", colors::Yellow);
     }
     std::memcpy(&m_frame[std::size_t(m_assembled)], m_read.data(), std::size_t(n));
     m_assembled += n;
@@ -146,30 +145,25 @@ int FrameReceiver::readOnce(ByteSource& source) {
 }
 
 void FrameReceiver::processFrame() {
-    Console& c = m_console;
     const std::uint8_t* frame = m_frame.data();
     ++m_frames;
-    c.supervisor().telemetryFrameArrived();
-    c.relay().relayFrame(frame, kFrameSize);
+    m_road.watch.telemetryFrameArrived();
+    m_road.relay.relayFrame(frame, kFrameSize);
 
-    UserInterface& ui = c.ui();
-    int status = c.panel(ui::PanelId::STATUS);
+    UserInterface& ui = m_services.ui();
+    int status = m_services.panel(ui::PanelId::STATUS);
     ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, double(kFrameSize));
 
     Spacecraft s = frame[6] == 0xEA   ? Spacecraft::A
                    : frame[6] == 0xEB ? Spacecraft::B
                                       : Spacecraft::None;
-    RecordingFiles& files = c.recording();
+    RecordingFiles& files = m_road.recording;
     if (s != Spacecraft::None && s != files.spacecraft()) files.switchSpacecraft(s);
     files.frameReceived();
 
-    TelemetryPackets& packets = c.packets();
+    TelemetryPackets& packets = m_road.packets;
     int apid = packets.validate(frame);
-    if (apid >= 512) {
-        if (c.supervisor().idpuSilence() == Supervisor::kSilenceParked)
-            c.LogEvent("TELEMETRY RESUMED!", colors::Green);
-        c.supervisor().idpuPacketArrived();
-    }
+    if (apid >= 512) m_road.watch.idpuPacketArrived();
     int selector = int(ui.GetCtrlNumber(status, ui::STATUS::APID_SELECT));
     if (selector == apid || selector == 4095) packets.showReceivedFrame(frame);
     packets.countPacket(apid);

@@ -13,8 +13,14 @@ class QTimer;
 
 namespace orv {
 
-class Console;
+class MocLinks;
+class RecordingFiles;
+class Services;
 class TcpClient;
+class TelemetryGrace;
+class TelemetryPackets;
+class TelemetryRelayServer;
+class TelemetryWatch;
 
 // Where the bytes of the telemetry link come from: the socket, or a test's buffer.
 class ByteSource {
@@ -33,7 +39,17 @@ class FrameReceiver {
 
     using Decoder = std::function<void(const std::uint8_t* workingCopy)>;
 
-    explicit FrameReceiver(Console& console);
+    // Where a complete frame goes, and where the bytes come from after a read time-out.
+    struct Road {
+        TelemetryGrace& grace;
+        TelemetryWatch& watch;
+        TelemetryRelayServer& relay;
+        RecordingFiles& recording;
+        TelemetryPackets& packets;
+        MocLinks& links;
+    };
+
+    FrameReceiver(Services& services, Road road);
     ~FrameReceiver();
     FrameReceiver(const FrameReceiver&) = delete;
     FrameReceiver& operator=(const FrameReceiver&) = delete;
@@ -52,8 +68,6 @@ class FrameReceiver {
     // "_0" + the APID as two upper-case hexadecimal digits, for the spacecraft APIDs.
     static const char* spacecraftSuffix(int apid);
 
-    std::uint8_t graceCounter() const { return m_grace; }
-    bool graceReached() const;
     int assembled() const { return m_assembled; }
     std::uint64_t framesProcessed() const { return m_frames; }
 
@@ -63,13 +77,13 @@ class FrameReceiver {
     void processFrame();
     void armReadTimeout();
 
-    Console& m_console;
+    Services& m_services;
+    Road m_road;
     std::array<std::uint8_t, kBufferSize> m_read{};
     std::array<std::uint8_t, kBufferSize> m_frame{};
     int m_assembled = 0;
     int m_expected = 0;
     int m_lastRead = 0;
-    std::uint8_t m_grace = 0;
     std::uint64_t m_frames = 0;
     struct Dispatch {
         int apid;

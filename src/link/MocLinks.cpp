@@ -1,6 +1,8 @@
 #include "link/MocLinks.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "app/TelemetryWatch.h"
 #include "link/FrameReceiver.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ bool containsExit(std::string_view answer) {
 } // namespace
 
 void MocLinks::registerCallbacks() {
-    CallbackRegistry& r = m_console.callbacks();
+    CallbackRegistry& r = m_services.callbacks();
     r.addControlCallback("TCP_SWITCH", [this](const UiEvent& e) { return TCP_SWITCH(e); });
     r.addControlCallback("MocsetFile", [this](const UiEvent& e) { return MocsetFile(e); });
 }
@@ -26,7 +28,7 @@ void MocLinks::registerCallbacks() {
 void MocLinks::init() {
     if (m_initialised) return;
     m_initialised = true;
-    const Configuration& c = m_console.config();
+    const Configuration& c = m_services.config();
     m_telemetryHost = c.telemetryHost;
     m_commandHost = c.commandHost;
     m_telemetryPortConfigured = m_telemetryPort = c.telemetryPort;
@@ -34,11 +36,11 @@ void MocLinks::init() {
 }
 
 const std::string& MocLinks::telemetryHost() const {
-    return m_initialised ? m_telemetryHost : m_console.config().telemetryHost;
+    return m_initialised ? m_telemetryHost : m_services.config().telemetryHost;
 }
 
 const std::string& MocLinks::commandHost() const {
-    return m_initialised ? m_commandHost : m_console.config().commandHost;
+    return m_initialised ? m_commandHost : m_services.config().commandHost;
 }
 
 void MocLinks::setTelemetryServer(const std::string& host, int port) {
@@ -49,8 +51,8 @@ void MocLinks::setTelemetryServer(const std::string& host, int port) {
 }
 
 void MocLinks::setStatus(int control, bool on) {
-    int status = m_console.panel(ui::PanelId::STATUS);
-    if (status > 0) m_console.ui().SetCtrlVal(status, control, on ? 1.0 : 0.0);
+    int status = m_services.panel(ui::PanelId::STATUS);
+    if (status > 0) m_services.ui().SetCtrlVal(status, control, on ? 1.0 : 0.0);
 }
 
 void MocLinks::retire(std::unique_ptr<TcpClient>& link) {
@@ -61,7 +63,7 @@ void MocLinks::retire(std::unique_ptr<TcpClient>& link) {
 }
 
 bool MocLinks::connect(Link link) {
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     ui.SetWaitCursor(true);
     int error = NoError;
     std::unique_ptr<TcpClient>& slot = link == Telemetry ? m_telemetry : m_command;
@@ -77,9 +79,9 @@ bool MocLinks::connect(Link link) {
     std::unique_ptr<TcpClient> client =
         link == Telemetry
             ? TcpClient::connectTo(m_telemetryHost, m_telemetryPort, kConnectTimeoutMs,
-                                   m_console.gate(), callback, error)
+                                   m_services.gate(), callback, error)
             : TcpClient::connectTo(m_commandHost, m_commandPort, kConnectTimeoutMs,
-                                   m_console.gate(), callback, error);
+                                   m_services.gate(), callback, error);
     ui.SetWaitCursor(false);
     if (!client) return false;
     slot = std::move(client);
@@ -87,15 +89,15 @@ bool MocLinks::connect(Link link) {
 }
 
 void MocLinks::startMocset() {
-    m_console.makeCommandLineActive(0);
-    m_console.ui().SetCtrlVal(m_console.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE,
-                              m_mocsetCommand);
-    m_console.clock().delay(1.0);
-    m_console.executeCommandLine(m_mocsetCommand);
+    m_services.focus().makeCommandLineActive(0);
+    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE,
+                               m_mocsetCommand);
+    m_services.clock().delay(1.0);
+    m_services.focus().executeCommandLine(m_mocsetCommand);
 }
 
 std::string MocLinks::askHost(const std::string& remembered, bool& exit) {
-    std::string answer = m_console.dialogs().PromptPopup(
+    std::string answer = m_services.dialogs().PromptPopup(
         "Server Name?",
         "Type the name or IP adress of the server.\n(Click OK for " + remembered + ")", 255);
     exit = containsExit(answer);
@@ -104,10 +106,10 @@ std::string MocLinks::askHost(const std::string& remembered, bool& exit) {
 
 int MocLinks::askPort(const char* title, const char* what, int remembered) {
     std::string answer =
-        m_console.dialogs().PromptPopup(title,
-                                        std::string("Type the port number for ") + what +
-                                            ".\n(Click OK for " + std::to_string(remembered) + ")",
-                                        31);
+        m_services.dialogs().PromptPopup(title,
+                                         std::string("Type the port number for ") + what +
+                                             ".\n(Click OK for " + std::to_string(remembered) + ")",
+                                         31);
     return answer.empty() ? remembered : int(decimalValue(answer));
 }
 
@@ -127,11 +129,11 @@ void MocLinks::RequestConnect(int link) {
         if (!connect(Telemetry)) {
             // An automatic reconnection reports its own failure.
             if (m_reconnectionState == 0)
-                m_console.LogEvent("TCP Client Telemetry port connection failed!", colors::Yellow);
+                m_services.LogEvent("TCP Client Telemetry port connection failed!", colors::Yellow);
             return;
         }
         setStatus(ui::STATUS::TLM_LAMP, true);
-        m_console.makeCommandLineActive(0);
+        m_services.focus().makeCommandLineActive(0);
         if (!m_mocsetSuppressed) startMocset();
         m_reconnectionState = 0;
         return;
@@ -140,7 +142,7 @@ void MocLinks::RequestConnect(int link) {
         m_commandAsked = true;
         if (!connect(Command)) {
             setStatus(ui::STATUS::CMD_SWITCH, false);
-            m_console.LogEvent("Command port connection failed!", colors::Yellow);
+            m_services.LogEvent("Command port connection failed!", colors::Yellow);
             return;
         }
         commandLinkUp();
@@ -150,7 +152,7 @@ void MocLinks::RequestConnect(int link) {
     if (link == Telemetry) {
         if (!askAndConnect(Telemetry, rememberedTelemetryHost, rememberedTelemetryPort)) return;
         setStatus(ui::STATUS::TLM_LAMP, true);
-        m_console.makeCommandLineActive(0);
+        m_services.focus().makeCommandLineActive(0);
         startMocset();
         return;
     }
@@ -171,22 +173,22 @@ bool MocLinks::askAndConnect(Link link, const std::string& rememberedHost, int r
                   : askPort("Command Port Number?", "commands", rememberedPort);
     if (connect(link)) return true;
     setStatus(telemetry ? ui::STATUS::TLM_SWITCH : ui::STATUS::CMD_SWITCH, false);
-    m_console.LogEvent(telemetry ? "Telemetry port connection failed!"
-                                 : "Command port connection failed!",
-                       colors::Yellow);
+    m_services.LogEvent(telemetry ? "Telemetry port connection failed!"
+                                  : "Command port connection failed!",
+                        colors::Yellow);
     return false;
 }
 
 void MocLinks::commandLinkUp() {
     setStatus(ui::STATUS::CMD_LAMP, true);
     setStatus(ui::STATUS::CMD_SWITCH, true);
-    m_console.makeCommandLineActive(0);
+    m_services.focus().makeCommandLineActive(0);
 }
 
 void MocLinks::reconnectCommandLink() {
     init();
     if (!connect(Command)) {
-        m_console.LogEvent("Command port connection failed!", colors::Yellow);
+        m_services.LogEvent("Command port connection failed!", colors::Yellow);
         return;
     }
     setStatus(ui::STATUS::CMD_LAMP, true);
@@ -202,7 +204,7 @@ void MocLinks::disconnectCommand() {
 
 int MocLinks::TCP_SWITCH(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     bool on = ui.GetCtrlNumber(event.panel, event.control) != 0;
     if (event.control == ui::STATUS::CMD_SWITCH) {
         if (on) {
@@ -215,42 +217,42 @@ int MocLinks::TCP_SWITCH(const UiEvent& event) {
         if (on) {
             RequestConnect(Telemetry);
         } else {
-            m_console.supervisor().telemetrySwitchedOff();
+            m_watch.telemetrySwitchedOff();
             m_reconnectionState = 0;
             if (m_telemetry) {
                 retire(m_telemetry);
-                m_console.recording().forgetSpacecraft();
+                m_recording.forgetSpacecraft();
             }
             setStatus(ui::STATUS::TLM_LAMP, false);
         }
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int MocLinks::MocsetFile(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     FileSelection chosen =
-        m_console.dialogs().FileSelectPopup("cmd", "mocset*.*", "Select MOCSET command file");
+        m_services.dialogs().FileSelectPopup("cmd", "mocset*.*", "Select MOCSET command file");
     if (chosen.status == FileSelection::Selected) {
         m_mocsetCommand = ("START " + chosen.path).substr(0, kMocsetCommandMax);
     } else if (chosen.status == FileSelection::Error) {
-        m_console.dialogs().MessagePopup("Error", "The file selection failed.");
+        m_services.dialogs().MessagePopup("Error", "The file selection failed.");
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 void MocLinks::telemetryEvent(TcpEvent event, int error) {
     if (!m_telemetry) return;
     if (event == TcpEvent::DataReady) {
-        m_console.frames().dataReady(*m_telemetry);
+        m_frames.dataReady(*m_telemetry);
         return;
     }
     if (event != TcpEvent::Disconnected) return;
     if (error >= -18 && error <= 0)
-        m_console.LogEvent("Server has closed TLM Port! " + std::string(tcpErrorText(error)),
-                           colors::Yellow);
+        m_services.LogEvent("Server has closed TLM Port! " + std::string(tcpErrorText(error)),
+                            colors::Yellow);
     // The supervisor reconnects at its next tick while the switch stays on.
     m_reconnectionState = 1;
     setStatus(ui::STATUS::TLM_LAMP, false);
@@ -265,8 +267,8 @@ void MocLinks::commandEvent(TcpEvent event, int error) {
     }
     if (event != TcpEvent::Disconnected) return;
     if (error >= -18 && error <= 0)
-        m_console.LogEvent("Server has closed CMD Port! " + std::string(tcpErrorText(error)),
-                           colors::Yellow);
+        m_services.LogEvent("Server has closed CMD Port! " + std::string(tcpErrorText(error)),
+                            colors::Yellow);
     setStatus(ui::STATUS::CMD_LAMP, false);
     setStatus(ui::STATUS::CMD_SWITCH, false);
     retire(m_command);

@@ -15,7 +15,10 @@
 
 namespace orv {
 
-class Console;
+class FrameReceiver;
+class RecordingFiles;
+class Services;
+class TelemetryWatch;
 
 class MocLinks {
   public:
@@ -23,7 +26,9 @@ class MocLinks {
     static constexpr int kConnectTimeoutMs = 5000;
     static constexpr std::size_t kMocsetCommandMax = 259;
 
-    explicit MocLinks(Console& console) : m_console(console) {}
+    MocLinks(Services& services, FrameReceiver& frames, RecordingFiles& recording,
+             TelemetryWatch& watch)
+        : m_services(services), m_frames(frames), m_recording(recording), m_watch(watch) {}
     void registerCallbacks();
 
     // Connects one link, silently the first time and with the host and port prompts after that.
@@ -77,7 +82,10 @@ class MocLinks {
     void commandLinkUp();
     void retire(std::unique_ptr<TcpClient>& link);
 
-    Console& m_console;
+    Services& m_services;
+    FrameReceiver& m_frames;
+    RecordingFiles& m_recording;
+    TelemetryWatch& m_watch;
     bool m_initialised = false;
     std::unique_ptr<TcpClient> m_telemetry, m_command;
     std::vector<std::unique_ptr<TcpClient>> m_closed;

@@ -1,6 +1,6 @@
 #include "link/TelemetryRelayServer.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 #include "rt/TcpServer.h"
 
 #include <algorithm>
@@ -18,14 +18,14 @@ std::string upper(std::string s) {
 }
 } // namespace
 
-TelemetryRelayServer::TelemetryRelayServer(Console& console) : m_console(console) {
+TelemetryRelayServer::TelemetryRelayServer(Services& services) : m_services(services) {
     m_slots.fill(-1);
 }
 
 TelemetryRelayServer::~TelemetryRelayServer() = default;
 
 void TelemetryRelayServer::registerCallbacks() {
-    CallbackRegistry& r = m_console.callbacks();
+    CallbackRegistry& r = m_services.callbacks();
     r.addControlCallback("TCP_SERV", [this](const UiEvent& e) { return TCP_SERV(e); });
     r.addControlCallback("Display_TServers",
                          [this](const UiEvent& e) { return Display_TServers(e); });
@@ -47,9 +47,9 @@ int TelemetryRelayServer::clientCount() const {
 
 void TelemetryRelayServer::findRows() {
     if (m_rowsFound) return;
-    int panel = m_console.panel(ui::PanelId::RELAY_CLIENTS);
+    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
     if (panel <= 0) return;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     for (int i = 0; i < kSlots; ++i) {
         std::string base = "TCLIENT_" + std::to_string(i + 1);
         m_rows[std::size_t(i)] = {ui.findControl(panel, base + "_LAMP"),
@@ -61,14 +61,14 @@ void TelemetryRelayServer::findRows() {
 
 std::string TelemetryRelayServer::listenAddress() const {
     // The relay serves this workstation unless the configuration opens it to the network.
-    std::string_view a = m_console.config().value(kListenAddressLine);
+    std::string_view a = m_services.config().value(kListenAddressLine);
     if (a.empty()) return "127.0.0.1";
     if (a == "*" || a == "0.0.0.0") return {};
     return std::string(a);
 }
 
 bool TelemetryRelayServer::silenced(const std::string& name) const {
-    std::string_view list = m_console.config().value(kSilencedPeersLine);
+    std::string_view list = m_services.config().value(kSilencedPeersLine);
     int taken = 0;
     std::size_t start = 0;
     while (start <= list.size() && taken < 2) {
@@ -91,14 +91,14 @@ std::string TelemetryRelayServer::peerName(int client) const {
 }
 
 void TelemetryRelayServer::setServerLamp(bool on) {
-    int panel = m_console.panel(ui::PanelId::RELAY_SERVERS);
-    if (panel > 0) m_console.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_LAMP, on ? 1.0 : 0.0);
+    int panel = m_services.panel(ui::PanelId::RELAY_SERVERS);
+    if (panel > 0) m_services.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_LAMP, on ? 1.0 : 0.0);
 }
 
 void TelemetryRelayServer::showClientCount() {
-    int panel = m_console.panel(ui::PanelId::RELAY_SERVERS);
+    int panel = m_services.panel(ui::PanelId::RELAY_SERVERS);
     if (panel > 0)
-        m_console.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_CLIENTS, double(clientCount()));
+        m_services.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_CLIENTS, double(clientCount()));
 }
 
 void TelemetryRelayServer::freeSlot(int slot, bool disconnect) {
@@ -107,25 +107,25 @@ void TelemetryRelayServer::freeSlot(int slot, bool disconnect) {
     handle = -1;
     m_names[std::size_t(slot)].clear();
     findRows();
-    int panel = m_console.panel(ui::PanelId::RELAY_CLIENTS);
+    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
     const Row& row = m_rows[std::size_t(slot)];
     if (panel > 0 && row.name >= 0) {
-        m_console.ui().SetCtrlVal(panel, row.name, "");
-        m_console.ui().SetCtrlVal(panel, row.lamp, 0.0);
+        m_services.ui().SetCtrlVal(panel, row.name, "");
+        m_services.ui().SetCtrlVal(panel, row.lamp, 0.0);
     }
     showClientCount();
 }
 
 int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     bool on = ui.GetCtrlNumber(event.panel, event.control) != 0;
     if (on) {
         int port = m_lastPort;
         if (!m_usedBefore) {
-            port = m_console.config().relayPort;
+            port = m_services.config().relayPort;
         } else {
-            std::string answer = m_console.dialogs().PromptPopup(
+            std::string answer = m_services.dialogs().PromptPopup(
                 "Telemetry Port Number?",
                 "Type telemetry server port number\n(Click OK for last port used.)", 31);
             if (!answer.empty()) port = int(decimalValue(answer));
@@ -134,14 +134,14 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
         m_lastPort = port;
         if (!m_server)
             m_server = std::make_unique<TcpServer>(
-                m_console.gate(), [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
+                m_services.gate(), [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
         if (port < 0 || port > 65535 || m_server->listen(listenAddress(), port) != NoError) {
-            m_console.LogEvent("RegisterTCPServer failed!", colors::Red);
+            m_services.LogEvent("RegisterTCPServer failed!", colors::Red);
         } else {
-            m_console.LogEvent("Telemetry Port: TCP/IP SERVER " + std::to_string(m_server->port()),
-                               colors::Yellow);
+            m_services.LogEvent("Telemetry Port: TCP/IP SERVER " + std::to_string(m_server->port()),
+                                colors::Yellow);
         }
     } else {
         if (m_server) m_server->close();
@@ -149,7 +149,7 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, false);
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
@@ -171,7 +171,7 @@ void TelemetryRelayServer::clientConnected(int client) {
     auto free = std::find(m_slots.begin(), m_slots.end(), -1);
     if (free == m_slots.end()) {
         // Not in the table: it stays connected and is sent nothing.
-        m_console.LogEvent("Client failed to connect!", colors::Yellow);
+        m_services.LogEvent("Client failed to connect!", colors::Yellow);
         return;
     }
     int slot = int(free - m_slots.begin());
@@ -180,14 +180,15 @@ void TelemetryRelayServer::clientConnected(int client) {
     m_names[std::size_t(slot)] = name;
     setServerLamp(true);
     findRows();
-    int panel = m_console.panel(ui::PanelId::RELAY_CLIENTS);
+    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
     const Row& row = m_rows[std::size_t(slot)];
     if (panel > 0 && row.name >= 0) {
-        m_console.ui().SetCtrlVal(panel, row.lamp, 1.0);
-        m_console.ui().SetCtrlVal(panel, row.name, name);
+        m_services.ui().SetCtrlVal(panel, row.lamp, 1.0);
+        m_services.ui().SetCtrlVal(panel, row.name, name);
     }
     showClientCount();
-    if (!silenced(name)) m_console.LogEvent(name + " CONNECTED TO TELEMETRY SERVER", colors::Green);
+    if (!silenced(name))
+        m_services.LogEvent(name + " CONNECTED TO TELEMETRY SERVER", colors::Green);
 }
 
 void TelemetryRelayServer::clientDisconnected(int client) {
@@ -197,7 +198,7 @@ void TelemetryRelayServer::clientDisconnected(int client) {
     std::string name = m_names[std::size_t(slot)];
     freeSlot(slot, false);
     if (!silenced(name))
-        m_console.LogEvent(name + " DISCONNECTED FROM TELEMETRY SERVER", colors::Green);
+        m_services.LogEvent(name + " DISCONNECTED FROM TELEMETRY SERVER", colors::Green);
     if (clientCount() == 0) setServerLamp(false);
 }
 
@@ -206,13 +207,13 @@ void TelemetryRelayServer::clientData(int client) {
     while (m_server && m_server->bytesAvailable(client) > 0) {
         int n = m_server->read(client, m_readBuffer.data(), kReadMax);
         if (n <= 0) {
-            m_console.LogEvent("TCP Server read error!", colors::Yellow);
+            m_services.LogEvent("TCP Server read error!", colors::Yellow);
             return;
         }
         std::string name = peerName(client);
-        int notice = m_console.panel(ui::PanelId::CLIENT_NOTICE);
+        int notice = m_services.panel(ui::PanelId::CLIENT_NOTICE);
         if (notice <= 0) continue;
-        UserInterface& ui = m_console.ui();
+        UserInterface& ui = m_services.ui();
         ui.SetPanelAttribute(notice, PanelAttr::Title, name);
         ui.ResetTextBox(notice, ui::CLIENT_NOTICE::TEXT,
                         std::string(m_readBuffer.data(), std::size_t(n)) + "\n");
@@ -231,20 +232,20 @@ void TelemetryRelayServer::relayFrame(const std::uint8_t* frame, int length) {
         // The client's own row is cleared: two clients of one host have rows with one name.
         std::string name = m_names[std::size_t(slot)];
         freeSlot(slot, true);
-        m_console.LogEvent("TCP Write Error! " + std::string(tcpErrorText(r)) + " " + name,
-                           colors::Yellow);
+        m_services.LogEvent("TCP Write Error! " + std::string(tcpErrorText(r)) + " " + name,
+                            colors::Yellow);
     }
 }
 
 int TelemetryRelayServer::Display_TServers(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    int panel = m_console.panel(ui::PanelId::RELAY_CLIENTS);
-    UserInterface& ui = m_console.ui();
+    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
+    UserInterface& ui = m_services.ui();
     if (ui.panel(panel).visible)
         ui.HidePanel(panel);
     else
         ui.DisplayPanel(panel);
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
@@ -254,13 +255,13 @@ int TelemetryRelayServer::DisconnectTServer(const UiEvent& event) {
     for (int slot = 0; slot < kSlots; ++slot) {
         if (m_rows[std::size_t(slot)].disconnect != event.control) continue;
         if (m_slots[std::size_t(slot)] < 0) break; // an empty row has nobody to disconnect
-        m_console.LogEvent(m_names[std::size_t(slot)] + " DISCONNECTED FROM TELEMETRY SERVER",
-                           colors::Green);
+        m_services.LogEvent(m_names[std::size_t(slot)] + " DISCONNECTED FROM TELEMETRY SERVER",
+                            colors::Green);
         freeSlot(slot, true);
         if (clientCount() == 0) setServerLamp(false);
         break;
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
@@ -268,7 +269,7 @@ int TelemetryRelayServer::DisconnectAll(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     for (int slot = 0; slot < kSlots; ++slot)
         if (m_slots[std::size_t(slot)] >= 0) freeSlot(slot, true);
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 

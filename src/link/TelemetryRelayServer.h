@@ -14,7 +14,7 @@
 
 namespace orv {
 
-class Console;
+class Services;
 class TcpServer;
 
 class TelemetryRelayServer {
@@ -24,7 +24,7 @@ class TelemetryRelayServer {
     static constexpr int kReadMax = 499;
     static constexpr int kNameMax = 199;
 
-    explicit TelemetryRelayServer(Console& console);
+    explicit TelemetryRelayServer(Services& services);
     ~TelemetryRelayServer();
     void registerCallbacks();
 
@@ -57,7 +57,7 @@ class TelemetryRelayServer {
     std::string listenAddress() const;
     void setServerLamp(bool on);
 
-    Console& m_console;
+    Services& m_services;
     std::unique_ptr<TcpServer> m_server;
     std::array<int, kSlots> m_slots;
     std::array<std::string, kSlots> m_names;

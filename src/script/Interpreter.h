@@ -3,23 +3,30 @@
 // occurs in the squeezed line and the line begins with the keyword's first letter; the first
 // keyword of the table that matches is executed.
 
+#include "cmd/LineInterpreter.h"
+
 #include <string>
 
 namespace orv {
 
-class Console;
+class CommandLine;
+class Services;
 
-class Interpreter {
+class Interpreter : public LineInterpreter {
   public:
-    explicit Interpreter(Console& console) : m_console(console) {}
+    Interpreter(Services& services, CommandLine& commandLine)
+        : m_services(services), m_commandLine(commandLine) {}
 
-    // True when the line was handled; otherwise the not-sent report has been given.
-    bool InterpretLine(const std::string& squeezed, const std::string& raw);
+    bool InterpretLine(const std::string& squeezed, const std::string& raw) override;
+    void clearInterpreterStatus() override {}
+    void scriptCanceled() override {}
+    void pauseScriptQueue() override;
 
   private:
     bool rec(const std::string& squeezed);
 
-    Console& m_console;
+    Services& m_services;
+    CommandLine& m_commandLine;
 };
 
 } // namespace orv

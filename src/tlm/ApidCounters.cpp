@@ -1,7 +1,8 @@
 #include "tlm/ApidCounters.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 #include "tlm/PacketValidator.h"
+#include "tlm/RawViews.h"
 #include "tlm/TelemetryPackets.h"
 
 #include <cstdio>
@@ -21,10 +22,10 @@ constexpr Rgb kClearedIllegalColor = 0xD8D0C8;
 
 void ApidCounters::findControls() {
     if (m_found) return;
-    UserInterface& ui = m_console.ui();
-    int idpu = m_console.panel(ui::PanelId::IDPU_APIDS);
-    int partner = m_console.panel(ui::PanelId::PARTNER_APIDS);
-    int summary = m_console.panel(ui::PanelId::APID_SUMMARY);
+    UserInterface& ui = m_services.ui();
+    int idpu = m_services.panel(ui::PanelId::IDPU_APIDS);
+    int partner = m_services.panel(ui::PanelId::PARTNER_APIDS);
+    int summary = m_services.panel(ui::PanelId::APID_SUMMARY);
     if (idpu <= 0 || partner <= 0 || summary <= 0) return;
     char name[32];
     for (int i = 0; i < 128; ++i) {
@@ -36,7 +37,7 @@ void ApidCounters::findControls() {
     for (int g = 0; g < kGroups; ++g) {
         std::snprintf(name, sizeof name, "GROUP_%d", g + 1);
         m_groupTotals[std::size_t(g)] = ui.findControl(summary, name);
-        int panel = m_console.panel(kGroupPanels[g]);
+        int panel = m_services.panel(kGroupPanels[g]);
         m_groupPanels[std::size_t(g)] = panel;
         for (int s = 0; s < kSlotsPerGroup; ++s) {
             std::snprintf(name, sizeof name, "COUNT_%d", s + 1);
@@ -50,9 +51,9 @@ void ApidCounters::findControls() {
 void ApidCounters::labelGroups() {
     findControls();
     if (!m_found) return;
-    UserInterface& ui = m_console.ui();
-    int summary = m_console.panel(ui::PanelId::APID_SUMMARY);
-    const ApidList& list = m_console.databases().apids();
+    UserInterface& ui = m_services.ui();
+    int summary = m_services.panel(ui::PanelId::APID_SUMMARY);
+    const ApidList& list = m_services.databases().apids();
     for (const ApidGroup& g : list.groups()) {
         if (g.number < 1 || g.number > kGroups) continue;
         int field = m_groupTotals[std::size_t(g.number - 1)];
@@ -74,7 +75,7 @@ void ApidCounters::labelGroups() {
 }
 
 int ApidCounters::bump(int panel, int control) {
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     int count = int(ui.GetCtrlNumber(panel, control)) + 1;
     ui.SetCtrlVal(panel, control, double(count));
     return count;
@@ -87,12 +88,12 @@ int ApidCounters::countPacket(int apid) {
     ApidClass k = PacketValidator::classOf(apid);
     if (k == ApidClass::ProcessingUnit)
         current =
-            bump(m_console.panel(ui::PanelId::IDPU_APIDS), m_idpuFields[std::size_t(apid - 512)]);
+            bump(m_services.panel(ui::PanelId::IDPU_APIDS), m_idpuFields[std::size_t(apid - 512)]);
     else if (k == ApidClass::Partner)
-        current = bump(m_console.panel(ui::PanelId::PARTNER_APIDS),
+        current = bump(m_services.panel(ui::PanelId::PARTNER_APIDS),
                        m_partnerFields[std::size_t(apid - 768)]);
 
-    int summary = m_console.panel(ui::PanelId::APID_SUMMARY);
+    int summary = m_services.panel(ui::PanelId::APID_SUMMARY);
     const Pair& pair = m_pairs[std::size_t(apid)];
     if (pair.group >= 0) {
         bump(summary, m_groupTotals[std::size_t(pair.group)]);
@@ -104,7 +105,7 @@ int ApidCounters::countPacket(int apid) {
         // Spacecraft APIDs have no counter panel: the views show their own count.
         current = ++m_spacecraftCounts[std::size_t(apid)];
     }
-    m_console.packets().views().packetReceived(apid, current);
+    m_views.packetReceived(apid, current);
     return current;
 }
 
@@ -118,9 +119,9 @@ void ApidCounters::showIllegal(bool reported) {
         {ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::ILLEGAL},
         {ui::PanelId::PARTNER_APIDS, ui::PARTNER_APIDS::ILLEGAL},
     };
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     for (const Field& f : fields) {
-        int panel = m_console.panel(f.panel);
+        int panel = m_services.panel(f.panel);
         if (panel <= 0) continue;
         // Each field counts on from what it shows, so a cleared panel starts again from 0.
         bump(panel, f.control);
@@ -131,9 +132,9 @@ void ApidCounters::showIllegal(bool reported) {
 int ApidCounters::ClearApidCounts(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     findControls();
-    UserInterface& ui = m_console.ui();
-    int idpu = m_console.panel(ui::PanelId::IDPU_APIDS);
-    RawViews& views = m_console.packets().views();
+    UserInterface& ui = m_services.ui();
+    int idpu = m_services.panel(ui::PanelId::IDPU_APIDS);
+    RawViews& views = m_views;
     if (m_found && event.panel == idpu) {
         for (int c : m_idpuFields)
             if (c >= 0) ui.SetCtrlVal(idpu, c, 0.0);
@@ -141,22 +142,22 @@ int ApidCounters::ClearApidCounts(const UiEvent& event) {
         ui.SetCtrlAttribute(idpu, ui::IDPU_APIDS::ILLEGAL, CtrlAttr::TextColor,
                             int(kClearedIllegalColor));
         views.clearPacketCounts(512, 639);
-    } else if (m_found && event.panel == m_console.panel(ui::PanelId::PARTNER_APIDS)) {
+    } else if (m_found && event.panel == m_services.panel(ui::PanelId::PARTNER_APIDS)) {
         int partner = event.panel;
         for (int c : m_partnerFields)
             if (c >= 0) ui.SetCtrlVal(partner, c, 0.0);
         ui.SetCtrlVal(partner, ui::PARTNER_APIDS::ILLEGAL, 0.0);
         views.clearPacketCounts(768, 895);
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int ApidCounters::ClearSelectedApidCounts(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     findControls();
-    UserInterface& ui = m_console.ui();
-    int summary = m_console.panel(ui::PanelId::APID_SUMMARY);
+    UserInterface& ui = m_services.ui();
+    int summary = m_services.panel(ui::PanelId::APID_SUMMARY);
     if (m_found) {
         ui.SetCtrlVal(summary, ui::APID_SUMMARY::SC_TOTAL, 0.0);
         ui.SetCtrlVal(summary, ui::APID_SUMMARY::INSTR_TOTAL, 0.0);
@@ -167,7 +168,7 @@ int ApidCounters::ClearSelectedApidCounts(const UiEvent& event) {
                 if (c >= 0) ui.SetCtrlVal(m_groupPanels[std::size_t(g)], c, 0.0);
     }
     m_spacecraftCounts.fill(0);
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 

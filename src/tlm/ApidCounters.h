@@ -9,14 +9,15 @@
 
 namespace orv {
 
-class Console;
+class RawViews;
+class Services;
 
 class ApidCounters {
   public:
     static constexpr int kGroups = 14;
     static constexpr int kSlotsPerGroup = 14;
 
-    explicit ApidCounters(Console& console) : m_console(console) {}
+    ApidCounters(Services& services, RawViews& views) : m_services(services), m_views(views) {}
 
     // Labels the group totals and group slots from the APID database (after it was read).
     void labelGroups();
@@ -36,7 +37,8 @@ class ApidCounters {
     void findControls();
     int bump(int panel, int control);
 
-    Console& m_console;
+    Services& m_services;
+    RawViews& m_views;
     bool m_found = false;
     std::array<int, 128> m_idpuFields{};
     std::array<int, 128> m_partnerFields{};

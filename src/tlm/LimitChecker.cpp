@@ -1,6 +1,8 @@
 #include "tlm/LimitChecker.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
+#include "app/TelemetryGrace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,19 +34,19 @@ template <typename T> int formatNumber(char* out, std::size_t size, T value) {
 } // namespace
 
 bool LimitChecker::graceReached() const {
-    return m_console.frames().graceReached();
+    return m_grace.reached();
 }
 
 int LimitChecker::persistence() const {
-    return std::min<int>(m_console.config().persistence, kMaxPersistence);
+    return std::min<int>(m_services.config().persistence, kMaxPersistence);
 }
 
 Spacecraft LimitChecker::spacecraft() const {
-    return m_console.recording().spacecraft();
+    return m_recording.spacecraft();
 }
 
 void LimitChecker::setBack(int panel, int control, Rgb colour) {
-    m_console.ui().SetCtrlAttribute(panel, control, CtrlAttr::BackColor, int(colour));
+    m_services.ui().SetCtrlAttribute(panel, control, CtrlAttr::BackColor, int(colour));
 }
 
 RowLimits LimitChecker::readLimits(const TlmFieldView& view) {
@@ -85,8 +87,8 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
     else if (limits.applies[2] && value >= limitAt(2))
         band = &kYellowHigh, limit = limitAt(2);
 
-    const UserInterface& ui = m_console.ui();
-    Databases& db = m_console.databases();
+    const UserInterface& ui = m_services.ui();
+    Databases& db = m_services.databases();
     if (cache.generation != db.generation() || cache.panel != panel || cache.control != control) {
         cache.generation = db.generation();
         cache.panel = panel;
@@ -122,7 +124,7 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
     ++*state;
     setBack(panel, control, band->colour);
     const std::string& label = ui.control(panel, control).label;
-    if (m_console.config().silencePartnerLimits != 0 && !label.empty() && label[0] == 'P')
+    if (m_services.config().silencePartnerLimits != 0 && !label.empty() && label[0] == 'P')
         return -1;
 
     // The integer form writes its yellow-high message with no blank after the equals sign;
@@ -133,7 +135,7 @@ int LimitChecker::check(int panel, int control, T value, const RowLimits& limits
     formatNumber(limitText, sizeof limitText, limit);
     std::snprintf(message, sizeof message, "%.*s%s%s%s%s", int(label.size()), label.data(),
                   tight ? " =" : " = ", valueText, band->label, limitText);
-    m_console.LogEvent(message, band->colour);
+    m_services.LogEvent(message, band->colour);
     QueueAlertText(message);
     return 0;
 }
@@ -144,12 +146,12 @@ template int LimitChecker::check<long long>(int, int, long long, const RowLimits
 
 int LimitChecker::CheckLimitsReal(int panel, int control, float value) {
     if (!graceReached()) return -1;
-    return check<float>(panel, control, value, readLimits(m_console.databases().fieldView()));
+    return check<float>(panel, control, value, readLimits(m_services.databases().fieldView()));
 }
 
 int LimitChecker::CheckLimitsInteger(int panel, int control, long long value) {
     if (!graceReached()) return -1;
-    return check<long long>(panel, control, value, readLimits(m_console.databases().fieldView()));
+    return check<long long>(panel, control, value, readLimits(m_services.databases().fieldView()));
 }
 
 void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
@@ -157,7 +159,7 @@ void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
     char message[kMessageChars];
     std::snprintf(message, sizeof message, "%.*s NOT IN DATABASE", int(mnemonic.size()),
                   mnemonic.data());
-    m_console.LogEvent(message, colors::Red);
+    m_services.LogEvent(message, colors::Red);
 }
 
 void LimitChecker::ReportStatusAlarm(std::string_view label, char code, int panel, int control,
@@ -167,7 +169,7 @@ void LimitChecker::ReportStatusAlarm(std::string_view label, char code, int pane
     char message[kMessageChars];
     std::snprintf(message, sizeof message, "%.*s %.*s %s", int(label.size()), label.data(),
                   int(valueText.size()), valueText.data(), code == 'R' ? "RED" : "YEL");
-    m_console.LogEvent(message, code == 'R' ? colors::Red : colors::Yellow);
+    m_services.LogEvent(message, code == 'R' ? colors::Red : colors::Yellow);
     QueueAlertText(message);
 }
 

@@ -15,7 +15,9 @@
 
 namespace orv {
 
-class Console;
+class RecordingFiles;
+class Services;
+class TelemetryGrace;
 class TlmFieldView;
 
 // The four limits of a row as the checks compare them: in single precision for the real form,
@@ -45,7 +47,8 @@ class LimitChecker {
     // Messages are built in a fixed area; longer ones are cut.
     static constexpr std::size_t kMessageChars = 160;
 
-    explicit LimitChecker(Console& console) : m_console(console) {}
+    LimitChecker(Services& services, const TelemetryGrace& grace, const RecordingFiles& recording)
+        : m_services(services), m_grace(grace), m_recording(recording) {}
 
     // Check one displayed value against the limits of the row looked up last (the caller looks
     // the point up right before). 0: coloured or within limits; -1: silent (grace period, still
@@ -86,7 +89,9 @@ class LimitChecker {
     template <typename T> int check(int panel, int control, T value, const RowLimits& limits);
     void setBack(int panel, int control, Rgb colour);
 
-    Console& m_console;
+    Services& m_services;
+    const TelemetryGrace& m_grace;
+    const RecordingFiles& m_recording;
     AlertQueue m_alerts;
     NumberCache m_numbers;
 };

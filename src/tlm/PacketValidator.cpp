@@ -1,8 +1,9 @@
 #include "tlm/PacketValidator.h"
 
-#include "app/Console.h"
-#include "link/FrameReceiver.h"
-#include "tlm/TelemetryPackets.h"
+#include "app/Services.h"
+#include "app/TelemetryGrace.h"
+#include "tlm/ApidCounters.h"
+#include "tlm/RawViews.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,7 @@ void PacketValidator::clearAllBadChecksums() {
 
 int PacketValidator::validate(const std::uint8_t* frame) {
     std::memcpy(m_work.data(), frame, kFrameSize);
-    if (m_console.config().packetByteOrder != 0) swapWords(&m_work[kPacketOffset], 136);
+    if (m_services.config().packetByteOrder != 0) swapWords(&m_work[kPacketOffset], 136);
     int apid = (m_work[27] & 7) * 256 + m_work[26];
     if (swapsBody(apid)) swapWords(&m_work[36], 131);
 
@@ -51,15 +52,15 @@ int PacketValidator::validate(const std::uint8_t* frame) {
 
 void PacketValidator::reportIllegal(int apid) {
     ++m_illegal;
-    bool report = m_console.frames().graceReached();
+    bool report = m_grace.reached();
     std::snprintf(m_text, sizeof m_text, "ERROR! APID %03X IS ILLEGAL!", apid);
-    if (report) m_console.LogEvent(m_text, colors::Red);
-    m_console.packets().counters().showIllegal(report);
+    if (report) m_services.LogEvent(m_text, colors::Red);
+    m_counters.showIllegal(report);
 }
 
 void PacketValidator::reportBadChecksum(int apid) {
-    UserInterface& ui = m_console.ui();
-    int status = m_console.panel(ui::PanelId::STATUS);
+    UserInterface& ui = m_services.ui();
+    int status = m_services.panel(ui::PanelId::STATUS);
     int selector = int(ui.GetCtrlNumber(status, ui::STATUS::APID_SELECT));
     std::size_t a = std::size_t(apid);
     if (selector == apid) {
@@ -71,9 +72,9 @@ void PacketValidator::reportBadChecksum(int apid) {
         ++m_badTotal;
         ui.SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(m_badTotal));
     }
-    m_console.packets().views().showBadChecksums(apid, m_bad[a]);
+    m_views.showBadChecksums(apid, m_bad[a]);
     std::snprintf(m_text, sizeof m_text, "BAD CHECKSUM APID %03X", apid);
-    if (m_console.frames().graceReached()) m_console.LogEvent(m_text, colors::Red);
+    if (m_grace.reached()) m_services.LogEvent(m_text, colors::Red);
 }
 
 } // namespace orv

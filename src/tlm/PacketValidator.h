@@ -7,7 +7,10 @@
 
 namespace orv {
 
-class Console;
+class ApidCounters;
+class RawViews;
+class Services;
+class TelemetryGrace;
 
 enum class ApidClass { Spacecraft, ProcessingUnit, Partner, Illegal };
 
@@ -18,7 +21,9 @@ class PacketValidator {
     static constexpr int kApidCount = 2048;
     static constexpr int kAllApids = 4095;
 
-    explicit PacketValidator(Console& console) : m_console(console) {}
+    PacketValidator(Services& services, const TelemetryGrace& grace, ApidCounters& counters,
+                    RawViews& views)
+        : m_services(services), m_grace(grace), m_counters(counters), m_views(views) {}
 
     static ApidClass classOf(int apid);
     // APIDs whose words from frame offset 36 on are swapped once more for their decoders.
@@ -39,7 +44,10 @@ class PacketValidator {
     void reportIllegal(int apid);
     void reportBadChecksum(int apid);
 
-    Console& m_console;
+    Services& m_services;
+    const TelemetryGrace& m_grace;
+    ApidCounters& m_counters;
+    RawViews& m_views;
     std::array<std::uint8_t, kFrameSize> m_work{};
     std::array<int, kApidCount> m_bad{};
     int m_badTotal = 0;

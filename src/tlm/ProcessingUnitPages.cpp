@@ -1,6 +1,8 @@
 #include "tlm/ProcessingUnitPages.h"
 
-#include "app/Console.h"
+#include "app/CountDecompression.h"
+#include "app/Services.h"
+#include "cmd/CommandVerification.h"
 #include "db/Conversions.h"
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
@@ -39,7 +41,7 @@ enum class ProcessingUnitPages::Kind {
 
 namespace {
 
-F at(const Console& c, P panel, int control) {
+F at(const Services& c, P panel, int control) {
     return F{c.panel(panel), control};
 }
 
@@ -67,14 +69,15 @@ inline unsigned ProcessingUnitPages::reading(const Packet& p, Kind kind, int o) 
 
 namespace {} // namespace
 
-ProcessingUnitPages::ProcessingUnitPages(Console& console, LimitChecker& limits)
-    : m_console(console), m_limits(limits) {}
+ProcessingUnitPages::ProcessingUnitPages(Services& services, LimitChecker& limits,
+                                         CommandVerification& verification)
+    : m_services(services), m_limits(limits), m_verification(verification) {}
 
 // ---- shared steps -------------------------------------------------------------------------
 
 bool ProcessingUnitPages::lookupByName(std::string_view mnemonic, bool reportMissing) {
     m_lastRow = nullptr;
-    if (m_console.databases().LookupTlmPoint(mnemonic) >= 0) {
+    if (m_services.databases().LookupTlmPoint(mnemonic) >= 0) {
         m_lastLookup = mnemonic;
         return true;
     }
@@ -91,7 +94,7 @@ ProcessingUnitPages::RowMemo* ProcessingUnitPages::lookupAfresh(std::string_view
     if (!lookupByName(mnemonic, reportMissing)) return nullptr;
     const TlmFieldView& v = view();
     NumberCache& numbers = m_limits.numbers();
-    Databases& db = m_console.databases();
+    Databases& db = m_services.databases();
     r.generation = db.generation();
     r.name = mnemonic.data();
     r.nameSize = mnemonic.size();
@@ -108,7 +111,7 @@ ProcessingUnitPages::RowMemo* ProcessingUnitPages::lookupAfresh(std::string_view
 
 void ProcessingUnitPages::beginPacket() {
     m_rowIndex = 0;
-    const std::uint64_t generation = m_console.databases().generation();
+    const std::uint64_t generation = m_services.databases().generation();
     const bool grace = m_limits.graceReached();
     const Spacecraft sc = m_limits.spacecraft();
     const int persistence = m_limits.persistence();
@@ -123,15 +126,15 @@ void ProcessingUnitPages::beginPacket() {
 }
 
 const TlmFieldView& ProcessingUnitPages::view() const {
-    return m_console.databases().fieldView();
+    return m_services.databases().fieldView();
 }
 
 const TlmFieldView& ProcessingUnitPages::view(const RowMemo& r) const {
-    return m_console.databases().telemetryRows().view(r.row);
+    return m_services.databases().telemetryRows().view(r.row);
 }
 
 void ProcessingUnitPages::store(std::string_view mnemonic, std::string_view text) {
-    Databases& db = m_console.databases();
+    Databases& db = m_services.databases();
     // A value that did not change is not searched for again: the row just looked up holds it.
     if (m_lastRow && m_lastRow->nameSize == mnemonic.size() &&
         (m_lastRow->name == mnemonic.data() ||
@@ -185,7 +188,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
     const std::uint64_t inputs = raw | (std::uint64_t(gateOpen) << 32);
     if (ownReading && unchanged(row, inputs)) return;
     const TlmFieldView& v = view(row);
-    Databases& db = m_console.databases();
+    Databases& db = m_services.databases();
     const double gain = row.gain;
     const double offset = row.offset;
     double value = 0;
@@ -250,7 +253,7 @@ void ProcessingUnitPages::valueRow(const Packet& p, std::string_view mnemonic, K
         style = Style::General;
         break;
     case Kind::TimeJitter:
-        value = m_console.countDecompression()[raw] * 0.0000152587;
+        value = kCountDecompression[raw] * 0.0000152587;
         style = Style::General;
         break;
     case Kind::PartnerW:
@@ -334,7 +337,7 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     if (!packet) return;
     const Packet p(packet, kPacketBytes);
     beginPacket();
-    const Console& c = m_console;
+    const Services& c = m_services;
     auto one = [&](P panel, int control) { return Fields{{at(c, panel, control)}, 1}; };
     auto two = [&](P p1, int c1, P p2, int c2) {
         return Fields{{at(c, p1, c1), at(c, p2, c2)}, 2};
@@ -415,7 +418,7 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
     // The plate and analyzer high voltages are judged only while their enable bits are set.
     auto indicator = [&](int control) {
         const int panel = c.panel(P::SWEA_STATUS);
-        return panel > 0 && m_console.ui().GetCtrlNumber(panel, control) == 1.0;
+        return panel > 0 && m_services.ui().GetCtrlNumber(panel, control) == 1.0;
     };
     valueRow(p, "ISWEAMCP", Kind::SupplyVoltage, one(P::SWEA, SWEA::ISWEAMCP),
              swea && indicator(ui::SWEA_STATUS::MCPHVENB));
@@ -448,7 +451,7 @@ void ProcessingUnitPages::ProcessUnitHousekeeping(const std::uint8_t* packet) {
 void ProcessingUnitPages::partnerRows(const Packet& p) {
     namespace H = ui::PARTNER_HK;
     namespace T = ui::TEMPERATURES;
-    const Console& c = m_console;
+    const Services& c = m_services;
     const bool gate = partnerInterfaceGate();
     auto hk = [&](int control) { return Fields{{at(c, P::PARTNER_HK, control)}, 1}; };
     auto hkT = [&](int control, int temp) {
@@ -554,7 +557,7 @@ void ProcessingUnitPages::ssdStatus(const Packet& p) {
     text << hex << " " << view(*row).units();
     formatSigned(stored, sizeof stored, value);
     store("PSSD_STATUS", stored);
-    const F f = at(m_console, P::PARTNER_HK, ui::PARTNER_HK::PSSD_STATUS);
+    const F f = at(m_services, P::PARTNER_HK, ui::PARTNER_HK::PSSD_STATUS);
     show(f, double(value), text.view());
     remember(*row, inputs, checkOrStale(Fields{{f}, 1}, gate, false, double(value), row->limits));
 }
@@ -566,7 +569,7 @@ void ProcessingUnitPages::packetTime(const Packet& p) {
                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     const RowMemo* seconds = lookup("UTCs");
     if (!seconds) return;
-    const long long t = (long long)p.T(seconds->byteOffset) + m_console.config().timeOffset;
+    const long long t = (long long)p.T(seconds->byteOffset) + m_services.config().timeOffset;
     // "YYYY MON DD HH:MM:SS", the day padded with a blank, then the fraction's point and digits.
     FixedText<96> text;
     const std::time_t tt = std::time_t(t);
@@ -595,7 +598,7 @@ void ProcessingUnitPages::packetTime(const Packet& p) {
         // The point and the digits after it, at most seven characters.
         text << std::string_view(digits + 1, n > 8 ? 7 : n - 1);
     }
-    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::UTCS);
+    const F f = at(m_services, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::UTCS);
     show(f, 0, text.view());
     setBack(f, colors::White);
 }
@@ -614,7 +617,7 @@ void ProcessingUnitPages::sampleTime(const Packet& p) {
     *t = '\0';
     formatUnsigned(stored, sizeof stored, v);
     store("ISampleTime", stored);
-    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISAMPLETIME);
+    const F f = at(m_services, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISAMPLETIME);
     show(f, v, text);
     setBack(f, colors::White);
     // Seconds going back mean a new minute began; the next packet's activity latches use it.
@@ -623,7 +626,7 @@ void ProcessingUnitPages::sampleTime(const Packet& p) {
 }
 
 void ProcessingUnitPages::softwareVersion(const Packet& p) {
-    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISOFTWAREVERSION);
+    const F f = at(m_services, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ISOFTWAREVERSION);
     RowMemo* row = lookup("ISoftwareVersion");
     if (!row) return;
     const unsigned version = p.B(row->byteOffset);
@@ -645,11 +648,11 @@ void ProcessingUnitPages::sequenceRunning(const Packet& p) {
     char stored[16];
     formatUnsigned(stored, sizeof stored, n);
     store("ICmdSeqRunning", stored);
-    const F f = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQRUNNING);
+    const F f = at(m_services, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQRUNNING);
     if (n == 32)
         show(f, n, "No Command Sequence Running");
     else if (n < 32)
-        show(f, n, m_console.databases().sequences().SequenceName(int(n)));
+        show(f, n, m_services.databases().sequences().SequenceName(int(n)));
     else
         show(f, n, stored);
     remember(*row, inputs, checkOrStale(Fields{{f}, 1}, m_newSoftware, true, n, row->limits));
@@ -665,7 +668,7 @@ void ProcessingUnitPages::sequenceMask(const Packet& p) {
     formatHex(text, sizeof text, m, 8);
     store("ICmdSeqMask", text);
     const Rgb colour = m_newSoftware ? colors::White : colors::Stale;
-    const F summary = at(m_console, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQMASK);
+    const F summary = at(m_services, P::IDPU_SUMMARY, ui::IDPU_SUMMARY::ICMDSEQMASK);
     show(summary, m, text);
     setBack(summary, colour);
     static constexpr int kBits[32] = {
@@ -680,7 +683,7 @@ void ProcessingUnitPages::sequenceMask(const Packet& p) {
         ui::SEQ_MASK::MASK_BIT_7,  ui::SEQ_MASK::MASK_BIT_6,  ui::SEQ_MASK::MASK_BIT_5,
         ui::SEQ_MASK::MASK_BIT_4,  ui::SEQ_MASK::MASK_BIT_3,  ui::SEQ_MASK::MASK_BIT_2,
         ui::SEQ_MASK::MASK_BIT_1,  ui::SEQ_MASK::MASK_BIT_0};
-    const int page = m_console.panel(P::SEQ_MASK);
+    const int page = m_services.panel(P::SEQ_MASK);
     const std::uint64_t changed = changedBits(*row, inputs, 0xFFFFFFFFu);
     for (int i = 0; i < 32; ++i) {
         if (!((changed >> (31 - i)) & 1u)) continue;
@@ -702,12 +705,12 @@ void ProcessingUnitPages::autoLut(const Packet& p) {
     formatUnsigned(stored, sizeof stored, v);
     store("IAutoLUT", stored);
     const Rgb colour = m_newSoftware ? colors::White : colors::Stale;
-    const F f = at(m_console, P::SWEA, ui::SWEA::IAUTOLUT);
+    const F f = at(m_services, P::SWEA, ui::SWEA::IAUTOLUT);
     show(f, v, text);
     setBack(f, colour);
     static constexpr int kBits[] = {ui::LUT::BIT_7, ui::LUT::BIT_6, ui::LUT::BIT_5, ui::LUT::BIT_4,
                                     ui::LUT::BIT_3, ui::LUT::BIT_2, ui::LUT::BIT_1, ui::LUT::BIT_0};
-    const int page = m_console.panel(P::LUT);
+    const int page = m_services.panel(P::LUT);
     const std::uint64_t changed = changedBits(*row, inputs, 0xFFu);
     for (int i = 0; i < 8; ++i) {
         if (!((changed >> (7 - i)) & 1u)) continue;
@@ -721,7 +724,7 @@ void ProcessingUnitPages::autoLut(const Packet& p) {
 
 void ProcessingUnitPages::runCommandVerification() {
     // Once per packet, after the partner command rows: the report against the packets sent.
-    m_console.verification().VerifyCommandCount(m_report);
+    m_verification.VerifyCommandCount(m_report);
 }
 
 } // namespace orv

@@ -19,7 +19,8 @@
 
 namespace orv {
 
-class Console;
+class CommandVerification;
+class Services;
 class TlmFieldView;
 
 class ProcessingUnitPages {
@@ -27,7 +28,8 @@ class ProcessingUnitPages {
     // The packet area of a telemetry frame; offsets beyond it read as 0.
     static constexpr std::size_t kPacketBytes = 272;
 
-    ProcessingUnitPages(Console& console, LimitChecker& limits);
+    ProcessingUnitPages(Services& services, LimitChecker& limits,
+                        CommandVerification& verification);
 
     // One valid APID 512 packet, as the packet validation leaves it (byte-swapped if configured).
     void ProcessUnitHousekeeping(const std::uint8_t* packet);
@@ -166,8 +168,9 @@ class ProcessingUnitPages {
     void partnerRows(const Packet& p);
     void runCommandVerification();
 
-    Console& m_console;
+    Services& m_services;
     LimitChecker& m_limits;
+    CommandVerification& m_verification;
     std::string_view m_lastLookup;      // the mnemonic of the last successful lookup by name
     const RowMemo* m_lastRow = nullptr; // the row of the last lookup by slot
     std::vector<RowMemo> m_rows;        // per row, in processing order

@@ -1,7 +1,8 @@
 // The error report and the command counters of the processing-unit housekeeping packet, and the
 // stale marking of its pages.
 
-#include "app/Console.h"
+#include "app/Services.h"
+#include "cmd/CommandVerification.h"
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"
@@ -15,10 +16,10 @@ using F = ProcessingUnitPages::Field;
 
 void ProcessingUnitPages::errorReport(const Packet& p) {
     namespace S = ui::IDPU_SUMMARY;
-    const int page = m_console.panel(P::IDPU_SUMMARY);
+    const int page = m_services.panel(P::IDPU_SUMMARY);
     const F codeField{page, S::IERRORCODE}, dataField{page, S::IERRORDATA},
         countField{page, S::IERRORCOUNT};
-    Databases& db = m_console.databases();
+    Databases& db = m_services.databases();
     const int persistence = m_limits.persistence();
 
     const RowMemo* codeRow = lookup("IErrorCode");
@@ -53,7 +54,7 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
             const bool grace = m_limits.graceReached();
             auto report = [&](std::string_view text) {
                 if (!grace || m_errorPersistence != persistence) return;
-                m_console.LogEvent(text, colors::Red);
+                m_services.LogEvent(text, colors::Red);
                 m_limits.QueueAlertText(text);
             };
             if (grace && m_errorPersistence < persistence) ++m_errorPersistence;
@@ -115,11 +116,9 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
 void ProcessingUnitPages::commandCounters(const Packet& p) {
     namespace S = ui::IDPU_SUMMARY;
     namespace V = ui::VERIFY;
-    const int page = m_console.panel(P::IDPU_SUMMARY);
-    const int verify = m_console.panel(P::VERIFY);
-    Databases& db = m_console.databases();
-    // The commanding state keeps the sequence bytes, wrap offsets and reference count.
-    Commanding& commanding = m_console.commanding();
+    const int page = m_services.panel(P::IDPU_SUMMARY);
+    const int verify = m_services.panel(P::VERIFY);
+    Databases& db = m_services.databases();
     struct Unit {
         const char *count, *lastId, *lastSeq;
         int countField, idField, seqField;
@@ -131,7 +130,7 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
          S::PCOMMANDLASTSEQ},
     };
     // Configuration line 12 chooses whose counters feed command verification.
-    const int chosen = m_console.config().showCommandCount != 0 ? 0 : 1;
+    const int chosen = m_services.config().showCommandCount != 0 ? 0 : 1;
     char text[32];
     for (int u = 0; u < 2; ++u) {
         const Unit& unit = kUnits[u];
@@ -168,11 +167,11 @@ void ProcessingUnitPages::commandCounters(const Packet& p) {
             store(unit.lastSeq, text);
             if (feeds) {
                 m_report.extendedSequence =
-                    commanding.extendSequence(int(s), m_report.commandCount);
+                    m_verification.extendSequence(int(s), m_report.commandCount);
                 formatSigned(text, sizeof text, m_report.extendedSequence);
                 show(F{verify, V::EXT_SEQ_COUNT}, m_report.extendedSequence, text);
             }
-            const int shown = int(s) + commanding.tracking().currentWrapOffset();
+            const int shown = int(s) + m_verification.currentWrapOffset();
             formatSigned(text, sizeof text, shown);
             show(F{page, unit.seqField}, shown, text);
             setBack(F{page, unit.seqField}, colors::White);
@@ -190,9 +189,9 @@ void ProcessingUnitPages::markStale() {
     };
     // Every row colours itself again with the next packet, whatever its reading.
     forgetInputs();
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     for (P id : kPages) {
-        const int handle = m_console.panel(id);
+        const int handle = m_services.panel(id);
         if (handle <= 0) continue;
         const int n = int(ui.panel(handle).controls.size());
         for (int c = 0; c < n; ++c) {
@@ -209,7 +208,7 @@ void ProcessingUnitPages::markStale() {
         T::PS_C_0_TSP,   T::PS_C_1_TSP, T::PLVC0_TSP,    T::PLVC1_TSP,    T::PSSD_TC0,
         T::PSSD_TC1,     T::PSSD_TC2,
     };
-    const int temps = m_console.panel(P::TEMPERATURES);
+    const int temps = m_services.panel(P::TEMPERATURES);
     if (temps > 0)
         for (int c : kTemperatures)
             ui.SetCtrlAttribute(temps, c, CtrlAttr::BackColor, int(colors::Stale));

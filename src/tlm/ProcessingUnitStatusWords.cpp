@@ -2,7 +2,7 @@
 // code letters with its own persistence counter, the interface-activity latches that open and
 // close the unit gates, and the word summaries.
 
-#include "app/Console.h"
+#include "app/Services.h"
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"
@@ -56,7 +56,7 @@ ProcessingUnitPages::judge(const StatusCodeSet& codes, int string, int position,
 }
 
 const StatusCodeSet& ProcessingUnitPages::codesFor(std::string_view block, bool& reported) {
-    Databases& db = m_console.databases();
+    Databases& db = m_services.databases();
     if (db.FindStatusBlock(block) >= 0) return db.statusCodes();
     // Without its block the word is judged nominal; the database is told about once.
     if (!reported && m_limits.graceReached()) {
@@ -80,7 +80,7 @@ void ProcessingUnitPages::summarise(Field summary, const Field* fields, int coun
 
 namespace {
 
-std::string_view labelOf(Console& c, F f) {
+std::string_view labelOf(Services& c, F f) {
     if (f.panel <= 0 || f.control < 0) return {};
     return c.ui().control(f.panel, f.control).label;
 }
@@ -110,10 +110,10 @@ void ProcessingUnitPages::judgedBits(const Packet& p, const BitWord& w, std::uin
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store(w.mnemonic, text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), w.summary};
+    const F summary{m_services.panel(P::IDPU_SUMMARY), w.summary};
     show(summary, v, text);
     const StatusCodeSet& codes = codesFor(w.block, blockReported);
-    const int page = m_console.panel(w.page);
+    const int page = m_services.panel(w.page);
     F fields[16];
     bool counting = false;
     for (int k = 0; k < w.bits; ++k) {
@@ -121,7 +121,7 @@ void ProcessingUnitPages::judgedBits(const Packet& p, const BitWord& w, std::uin
         const unsigned bit = (v >> (w.bits - 1 - k)) & 1u;
         const char* t = !w.oneText ? bitText(bit) : bit ? w.oneText[k] : w.zeroText[k];
         show(fields[k], bit, t);
-        counting |= judge(codes, int(bit), k, counters[k], labelOf(m_console, fields[k]), "", t,
+        counting |= judge(codes, int(bit), k, counters[k], labelOf(m_services, fields[k]), "", t,
                           fields[k], k != w.keepsColour) == Verdict::Counting;
     }
     summarise(summary, fields, w.bits);
@@ -169,10 +169,10 @@ void ProcessingUnitPages::interfaceActive(const Packet& p) {
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("InterfaceActive", text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::INTERFACEACTIVE};
+    const F summary{m_services.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::INTERFACEACTIVE};
     show(summary, v, text);
     const StatusCodeSet& codes = codesFor("InterfaceActive", m_blockReported[1]);
-    const int page = m_console.panel(P::IF_ACTIVE);
+    const int page = m_services.panel(P::IF_ACTIVE);
     const int persistence = m_limits.persistence();
     F fields[8];
     bool counting = false;
@@ -268,12 +268,12 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
     formatHex(text, sizeof text, w, 4);
     formatUnsigned(stored, sizeof stored, w);
     store(word, stored);
-    const F summary = swea ? F{m_console.panel(P::SWEA), ui::SWEA::ISWEASTEDDIG}
-                           : F{m_console.panel(P::STEU), ui::STEU::ISTEUDIG};
+    const F summary = swea ? F{m_services.panel(P::SWEA), ui::SWEA::ISWEASTEDDIG}
+                           : F{m_services.panel(P::STEU), ui::STEU::ISTEUDIG};
     show(summary, w, text);
 
-    const int page = m_console.panel(swea ? P::SWEA_STATUS : P::STEU_STATUS);
-    const int door = m_console.panel(P::DOOR);
+    const int page = m_services.panel(swea ? P::SWEA_STATUS : P::STEU_STATUS);
+    const int door = m_services.panel(P::DOOR);
     int controls[14];
     F copies[14];
     if (swea) {
@@ -346,7 +346,7 @@ void ProcessingUnitPages::digitalStatus(const Packet& p, bool swea) {
         const char* valueText = bitText(v);
         std::string_view head = wordHead.view(), tail = name;
         if (i == 3 || i == 4 || i == 5) {
-            head = labelOf(m_console, fields[i]);
+            head = labelOf(m_services, fields[i]);
             tail = "";
             if (i == 3) {
                 tail = v ? " CLOSED " : " OPEN ";
@@ -403,10 +403,10 @@ void ProcessingUnitPages::partnerTelemetryEnables(const Packet& p) {
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("PTelemEnables", text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::PTELEMENABLES};
+    const F summary{m_services.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::PTELEMENABLES};
     show(summary, v, text);
     setBack(summary, colors::White);
-    const int page = m_console.panel(P::PTLM_ENABLE);
+    const int page = m_services.panel(P::PTLM_ENABLE);
     const std::uint64_t changed = changedBits(*row, v, 0xFFFFu);
     for (int k = 0; k < 16; ++k) {
         if (!((changed >> (15 - k)) & 1u)) continue;
@@ -441,18 +441,18 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
     char text[16];
     formatUnsigned(text, sizeof text, v);
     store("ICodePageStatus", text);
-    const F summary{m_console.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::ICODEPAGESTATUS};
+    const F summary{m_services.panel(P::IDPU_SUMMARY), ui::IDPU_SUMMARY::ICODEPAGESTATUS};
     show(summary, v, text);
     const StatusCodeSet& codes = codesFor("ICodePageStatus", m_blockReported[6]);
-    const int page = m_console.panel(P::CODE_PAGE);
+    const int page = m_services.panel(P::CODE_PAGE);
     F fields[6];
     bool counting = false;
     for (int k = 0; k < 5; ++k) {
         fields[k] = F{page, kFields[k]};
         const unsigned bit = (v >> (7 - k)) & 1u;
         show(fields[k], bit, bitText(bit));
-        counting |= judge(codes, int(bit), k, m_codePageCount[k], labelOf(m_console, fields[k]), "",
-                          bitText(bit), fields[k]) == Verdict::Counting;
+        counting |= judge(codes, int(bit), k, m_codePageCount[k], labelOf(m_services, fields[k]),
+                          "", bitText(bit), fields[k]) == Verdict::Counting;
     }
     // Field 5, the page number, is judged with string 1 only when it is 1.
     fields[5] = F{page, kFields[5]};
@@ -463,7 +463,7 @@ void ProcessingUnitPages::codePageStatus(const Packet& p) {
     if (m_codePageLast != int(number)) m_codePageCount[5] = 0;
     m_codePageLast = int(number);
     counting |=
-        judge(codes, number == 1 ? 1 : 0, 5, m_codePageCount[5], labelOf(m_console, fields[5]), "",
+        judge(codes, number == 1 ? 1 : 0, 5, m_codePageCount[5], labelOf(m_services, fields[5]), "",
               numberText, fields[5]) == Verdict::Counting;
     summarise(summary, fields, 5);
     remember(*row, v, !counting);
@@ -482,7 +482,7 @@ void ProcessingUnitPages::magHousekeeping(const Packet& p) {
     char stored[16];
     formatUnsigned(stored, sizeof stored, p.W(o));
     store("IMagHKP", stored);
-    const int page = m_console.panel(P::MAG);
+    const int page = m_services.panel(P::MAG);
     const F errorField{page, M::ERROR_COUNTER}, commandField{page, M::COMMAND_COUNTER};
     const unsigned errors = low & 15u, commands = low >> 4;
     char errorText[8], commandText[8];
@@ -510,7 +510,7 @@ void ProcessingUnitPages::magHousekeeping(const Packet& p) {
         const F f{page, kBits[k]};
         const unsigned bit = (high >> (7 - k)) & 1u;
         show(f, bit, bitText(bit));
-        counting |= judge(codes, int(bit), k, m_magCount[k], labelOf(m_console, f), "",
+        counting |= judge(codes, int(bit), k, m_magCount[k], labelOf(m_services, f), "",
                           bitText(bit), f) == Verdict::Counting;
     }
     remember(*row, inputs, !counting);

@@ -1,6 +1,7 @@
 #include "tlm/RawViews.h"
 
-#include "app/Console.h"
+#include "app/RecordingFiles.h"
+#include "app/Services.h"
 #include "tlm/PacketValidator.h"
 #include "tlm/TelemetryPackets.h"
 
@@ -30,21 +31,21 @@ constexpr char kHex[] = "0123456789ABCDEF";
 } // namespace
 
 int RawViews::selector(int panel) const {
-    int control = panel == m_console.panel(ui::PanelId::STATUS) ? int(ui::STATUS::APID_SELECT)
-                                                                : int(V::APID_SELECT);
-    return int(m_console.ui().GetCtrlNumber(panel, control));
+    int control = panel == m_services.panel(ui::PanelId::STATUS) ? int(ui::STATUS::APID_SELECT)
+                                                                 : int(V::APID_SELECT);
+    return int(m_services.ui().GetCtrlNumber(panel, control));
 }
 
 int RawViews::apidViewOf(int panel) const {
-    if (panel == m_console.panel(ui::PanelId::RAW_APID1)) return 0;
-    if (panel == m_console.panel(ui::PanelId::RAW_APID2)) return 1;
+    if (panel == m_services.panel(ui::PanelId::RAW_APID1)) return 0;
+    if (panel == m_services.panel(ui::PanelId::RAW_APID2)) return 1;
     return -1;
 }
 
 void RawViews::render(View& v, bool replace) {
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     const ViewControls& c =
-        v.panel == m_console.panel(ui::PanelId::STATUS) ? kFrameControls : kApidControls;
+        v.panel == m_services.panel(ui::PanelId::STATUS) ? kFrameControls : kApidControls;
     int offset = int(ui.GetCtrlNumber(v.panel, c.offset));
     int length = int(ui.GetCtrlNumber(v.panel, c.length));
     if (length > kFrameSize) length = kFrameSize;
@@ -67,64 +68,64 @@ void RawViews::render(View& v, bool replace) {
 }
 
 void RawViews::refreshFrameView(Redraw why) {
-    m_frame.panel = m_console.panel(ui::PanelId::STATUS);
+    m_frame.panel = m_services.panel(ui::PanelId::STATUS);
     if (m_frame.panel <= 0) return;
     if (m_frame.running && why != Redraw::Control) {
-        std::memcpy(m_frame.bytes.data(), m_console.packets().workingCopy(), kFrameSize);
+        std::memcpy(m_frame.bytes.data(), m_validator.workingCopy(), kFrameSize);
         m_frame.filled = true;
     }
-    m_frame.swapped = m_console.ui().GetCtrlNumber(m_frame.panel, ui::STATUS::RAW_SWAP) != 0;
+    m_frame.swapped = m_services.ui().GetCtrlNumber(m_frame.panel, ui::STATUS::RAW_SWAP) != 0;
     // A frozen view keeps its text, unless the operator redraws it.
     render(m_frame, m_frame.running || why != Redraw::Received);
 }
 
 void RawViews::showReceivedFrame(const std::uint8_t* frame) {
     refreshFrameView(Redraw::Received);
-    m_console.recording().recordFrame(frame);
+    m_recording.recordFrame(frame);
 }
 
 void RawViews::refreshApidView(int index, Redraw why) {
     View& v = m_apid[std::size_t(index)];
     if (why == Redraw::Received) {
-        std::memcpy(v.bytes.data(), m_console.packets().workingCopy(), kFrameSize);
+        std::memcpy(v.bytes.data(), m_validator.workingCopy(), kFrameSize);
         v.filled = true;
     }
-    v.swapped = m_console.ui().GetCtrlNumber(v.panel, V::RAW_SWAP) != 0;
+    v.swapped = m_services.ui().GetCtrlNumber(v.panel, V::RAW_SWAP) != 0;
     render(v, true);
 }
 
 void RawViews::packetReceived(int apid, int count) {
     const ui::PanelId panels[2] = {ui::PanelId::RAW_APID1, ui::PanelId::RAW_APID2};
     for (int i = 0; i < 2; ++i) {
-        int panel = m_console.panel(panels[i]);
+        int panel = m_services.panel(panels[i]);
         if (panel <= 0 || selector(panel) != apid) continue;
         m_apid[std::size_t(i)].panel = panel;
         refreshApidView(i, Redraw::Received);
-        m_console.ui().SetCtrlVal(panel, V::PKT_COUNT, double(count));
+        m_services.ui().SetCtrlVal(panel, V::PKT_COUNT, double(count));
     }
 }
 
 void RawViews::showBadChecksums(int apid, int count) {
     for (ui::PanelId id : {ui::PanelId::RAW_APID1, ui::PanelId::RAW_APID2}) {
-        int panel = m_console.panel(id);
+        int panel = m_services.panel(id);
         if (panel > 0 && selector(panel) == apid)
-            m_console.ui().SetCtrlVal(panel, V::BAD_CKSUM, double(count));
+            m_services.ui().SetCtrlVal(panel, V::BAD_CKSUM, double(count));
     }
 }
 
 void RawViews::clearPacketCounts(int first, int last) {
     for (ui::PanelId id : {ui::PanelId::RAW_APID1, ui::PanelId::RAW_APID2}) {
-        int panel = m_console.panel(id);
+        int panel = m_services.panel(id);
         if (panel <= 0) continue;
         int s = selector(panel);
-        if (s >= first && s <= last) m_console.ui().SetCtrlVal(panel, V::PKT_COUNT, 0.0);
+        if (s >= first && s <= last) m_services.ui().SetCtrlVal(panel, V::PKT_COUNT, 0.0);
     }
 }
 
 int RawViews::DisplayTo(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     refreshFrameView(Redraw::Control);
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
@@ -135,13 +136,13 @@ int RawViews::DisplayApid(const UiEvent& event) {
         m_apid[std::size_t(i)].panel = event.panel;
         refreshApidView(i, Redraw::Control);
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::SwapOnOFF(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    if (event.panel == m_console.panel(ui::PanelId::STATUS)) {
+    if (event.panel == m_services.panel(ui::PanelId::STATUS)) {
         refreshFrameView(Redraw::Swap);
     } else if (int i = apidViewOf(event.panel); i >= 0) {
         // The view's own packet is shown again, swapped or not; another APID's frame never
@@ -149,22 +150,22 @@ int RawViews::SwapOnOFF(const UiEvent& event) {
         m_apid[std::size_t(i)].panel = event.panel;
         refreshApidView(i, Redraw::Swap);
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::displayStartStop(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     m_frame.running = !m_frame.running;
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::ClearReceive(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    UserInterface& ui = m_console.ui();
-    int status = m_console.panel(ui::PanelId::STATUS);
-    PacketValidator& v = m_console.packets().validator();
+    UserInterface& ui = m_services.ui();
+    int status = m_services.panel(ui::PanelId::STATUS);
+    PacketValidator& v = m_validator;
     int s = selector(status);
     if (s == PacketValidator::kAllApids)
         v.clearAllBadChecksums();
@@ -173,41 +174,40 @@ int RawViews::ClearReceive(const UiEvent& event) {
     ui.SetCtrlVal(status, ui::STATUS::BAD_CKSUM, 0.0);
     ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, 0.0);
     ui.ResetTextBox(status, ui::STATUS::RAW_VIEW, "");
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::All_Apids(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    m_console.ui().SetCtrlVal(m_console.panel(ui::PanelId::STATUS), ui::STATUS::APID_SELECT,
-                              double(PacketValidator::kAllApids));
-    m_console.makeCommandLineActive();
+    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::STATUS), ui::STATUS::APID_SELECT,
+                               double(PacketValidator::kAllApids));
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::ApidChange(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    int status = m_console.panel(ui::PanelId::STATUS);
-    PacketValidator& v = m_console.packets().validator();
+    int status = m_services.panel(ui::PanelId::STATUS);
+    PacketValidator& v = m_validator;
     int s = selector(status);
     int count = s == PacketValidator::kAllApids             ? v.badChecksumTotal()
                 : s >= 0 && s < PacketValidator::kApidCount ? v.badChecksums(s)
                                                             : 0;
-    m_console.ui().SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(count));
-    m_console.makeCommandLineActive();
+    m_services.ui().SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(count));
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::ClearApid(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     if (apidViewOf(event.panel) >= 0) {
         ui.ResetTextBox(event.panel, V::RAW_VIEW, "");
         ui.SetCtrlVal(event.panel, V::PKT_COUNT, 0.0);
         ui.SetCtrlVal(event.panel, V::BAD_CKSUM, 0.0);
         int s = selector(event.panel);
-        if (s >= 0 && s < PacketValidator::kApidCount)
-            m_console.packets().validator().clearBadChecksums(s);
+        if (s >= 0 && s < PacketValidator::kApidCount) m_validator.clearBadChecksums(s);
     } else {
         // The event-packet pages share this callback for their own text box.
         for (const Control& c : ui.panel(event.panel).controls) {
@@ -215,7 +215,7 @@ int RawViews::ClearApid(const UiEvent& event) {
             ui.ResetTextBox(event.panel, int(&c - ui.panel(event.panel).controls.data()), "");
         }
     }
-    m_console.makeCommandLineActive();
+    m_services.focus().makeCommandLineActive();
     return 0;
 }
 

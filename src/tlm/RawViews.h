@@ -10,13 +10,16 @@
 
 namespace orv {
 
-class Console;
+class PacketValidator;
+class RecordingFiles;
+class Services;
 
 class RawViews {
   public:
     static constexpr int kFrameSize = 298;
 
-    explicit RawViews(Console& console) : m_console(console) {}
+    RawViews(Services& services, RecordingFiles& recording, PacketValidator& validator)
+        : m_services(services), m_recording(recording), m_validator(validator) {}
 
     // A received frame that passed the status panel's APID selector: refreshes the raw frame
     // view and records the frame as received.
@@ -53,7 +56,9 @@ class RawViews {
     int apidViewOf(int panel) const;
     int selector(int panel) const;
 
-    Console& m_console;
+    Services& m_services;
+    RecordingFiles& m_recording;
+    PacketValidator& m_validator;
     View m_frame{0, {}, false, false, false};
     std::array<View, 2> m_apid;
     std::string m_text; // reused for every rendering

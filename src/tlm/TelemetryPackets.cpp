@@ -1,11 +1,11 @@
 #include "tlm/TelemetryPackets.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 
 namespace orv {
 
 void TelemetryPackets::registerCallbacks() {
-    CallbackRegistry& r = m_console.callbacks();
+    CallbackRegistry& r = m_services.callbacks();
     auto add = [&](const char* name, int (RawViews::*f)(const UiEvent&)) {
         r.addControlCallback(name, [this, f](const UiEvent& e) { return (m_views.*f)(e); });
     };

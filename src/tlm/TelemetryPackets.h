@@ -8,12 +8,15 @@
 
 namespace orv {
 
-class Console;
+class RecordingFiles;
+class Services;
+class TelemetryGrace;
 
 class TelemetryPackets {
   public:
-    explicit TelemetryPackets(Console& console)
-        : m_console(console), m_validator(console), m_counters(console), m_views(console) {}
+    TelemetryPackets(Services& services, const TelemetryGrace& grace, RecordingFiles& recording)
+        : m_services(services), m_validator(services, grace, m_counters, m_views),
+          m_counters(services, m_views), m_views(services, recording, m_validator) {}
     void registerCallbacks();
 
     int validate(const std::uint8_t* frame) { return m_validator.validate(frame); }
@@ -26,7 +29,7 @@ class TelemetryPackets {
     RawViews& views() { return m_views; }
 
   private:
-    Console& m_console;
+    Services& m_services;
     PacketValidator m_validator;
     ApidCounters m_counters;
     RawViews m_views;

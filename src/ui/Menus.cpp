@@ -1,6 +1,6 @@
 #include "ui/Menus.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 
 namespace orv {
 
@@ -93,7 +93,7 @@ void Menus::registerCallbacks() {
         {"QLD_PAN", {kPartnerHkItems, false, false, true}},
         {"Menu_Servers", {kServerItems, false, false, true}},
     };
-    CallbackRegistry& r = m_console.callbacks();
+    CallbackRegistry& r = m_services.callbacks();
     for (const Entry& e : entries) {
         Table t = e.table;
         r.addMenuCallback(e.name, [this, t](int item) { menu(t, item); });
@@ -105,12 +105,12 @@ void Menus::registerCallbacks() {
 }
 
 void Menus::reactivate(int keyCode) {
-    m_console.makeCommandLineActive(keyCode);
+    m_services.focus().makeCommandLineActive(keyCode);
 }
 
 void Menus::toggle(ui::PanelId id, bool normalState) {
-    UserInterface& ui = m_console.ui();
-    int panel = m_console.panel(id);
+    UserInterface& ui = m_services.ui();
+    int panel = m_services.panel(id);
     if (panel <= 0) return;
     if (ui.panel(panel).visible) {
         if (normalState)
@@ -130,26 +130,26 @@ void Menus::menu(const Table& table, int item) {
 }
 
 int Menus::Hide_Panel(const UiEvent& event) {
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     switch (event.kind) {
     case EventKind::Close:
         ui.HidePanel(event.panel);
         reactivate(keys::AfterHide);
         break;
     case EventKind::RightClick: {
-        bool keep = event.panel == m_console.panel(P::CMDLIST) ||
-                    event.panel == m_console.panel(P::CMDPANEL);
+        bool keep = event.panel == m_services.panel(P::CMDLIST) ||
+                    event.panel == m_services.panel(P::CMDPANEL);
         // The verification panel's top holds its counters: only a click below it hides it.
-        if (event.panel == m_console.panel(P::VERIFY)) keep = event.data1 <= 120;
+        if (event.panel == m_services.panel(P::VERIFY)) keep = event.data1 <= 120;
         if (!keep) ui.HidePanel(event.panel);
-        if (event.panel == m_console.panel(P::CLIENT_NOTICE))
+        if (event.panel == m_services.panel(P::CLIENT_NOTICE))
             ui.ResetTextBox(event.panel, ui::CLIENT_NOTICE::TEXT, "");
         reactivate(keys::AfterHide);
         break;
     }
     case EventKind::LeftDoubleClick:
         if (event.data1 <= 15 && event.data2 <= 15) {
-            m_console.dialogs().PrintPanel(event.panel, ui.panel(event.panel).title);
+            m_services.dialogs().PrintPanel(event.panel, ui.panel(event.panel).title);
             reactivate(keys::AfterHide);
         }
         break;
@@ -161,7 +161,7 @@ int Menus::Hide_Panel(const UiEvent& event) {
 
 int Menus::ClearArr(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    UserInterface& ui = m_console.ui();
+    UserInterface& ui = m_services.ui();
     const Panel& p = ui.panel(event.panel);
     for (std::size_t c = 0; c < p.controls.size(); ++c)
         if (p.controls[c].kind == ControlKind::TextBox) ui.ResetTextBox(event.panel, int(c), "");
@@ -169,12 +169,12 @@ int Menus::ClearArr(const UiEvent& event) {
 }
 
 void Menus::RevisionDate(int) {
-    m_console.dialogs().MessagePopup("Orvalet Database", m_console.databaseRevisionText());
+    m_services.dialogs().MessagePopup("Orvalet Database", RevisionDateText(m_services.databases()));
 }
 
 void Menus::Print(int) {
-    int main = m_console.panel(P::MAIN);
-    m_console.dialogs().PrintPanel(main, m_console.ui().panel(main).title);
+    int main = m_services.panel(P::MAIN);
+    m_services.dialogs().PrintPanel(main, m_services.ui().panel(main).title);
     reactivate(keys::AfterMenu);
 }
 

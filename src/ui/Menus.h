@@ -9,11 +9,11 @@
 
 namespace orv {
 
-class Console;
+class Services;
 
 class Menus {
   public:
-    explicit Menus(Console& console) : m_console(console) {}
+    explicit Menus(Services& services) : m_services(services) {}
 
     void registerCallbacks();
 
@@ -36,7 +36,7 @@ class Menus {
     void menu(const Table& table, int item);
     void reactivate(int keyCode);
 
-    Console& m_console;
+    Services& m_services;
 };
 
 } // namespace orv

@@ -1,6 +1,6 @@
 #include "ui/QuickCommandPanel.h"
 
-#include "app/Console.h"
+#include "app/Services.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,7 @@ std::string afterLastSeparator(const std::string& path) {
 } // namespace
 
 void QuickCommandPanel::registerCallbacks() {
-    CallbackRegistry& r = m_console.callbacks();
+    CallbackRegistry& r = m_services.callbacks();
     r.addControlCallback("CommandPanel", [this](const UiEvent& e) { return CommandPanel(e); });
     r.addControlCallback("CommandStr", [this](const UiEvent& e) { return CommandStr(e); });
 }
@@ -40,16 +40,16 @@ int QuickCommandPanel::fieldOfButton(int control) const {
 }
 
 void QuickCommandPanel::setTitleFromPath(const std::string& path) {
-    m_console.ui().SetPanelAttribute(m_console.panel(ui::PanelId::QUICKCMD), PanelAttr::Title,
-                                     "COMMAND FILE: " + afterLastSeparator(path));
+    m_services.ui().SetPanelAttribute(m_services.panel(ui::PanelId::QUICKCMD), PanelAttr::Title,
+                                      "COMMAND FILE: " + afterLastSeparator(path));
 }
 
 bool QuickCommandPanel::load(const std::string& path) {
-    std::ifstream in(m_console.path(path), std::ios::binary);
+    std::ifstream in(m_services.path(path), std::ios::binary);
     if (!in) return false;
     setTitleFromPath(path);
-    UserInterface& ui = m_console.ui();
-    int panel = m_console.panel(ui::PanelId::QUICKCMD);
+    UserInterface& ui = m_services.ui();
+    int panel = m_services.panel(ui::PanelId::QUICKCMD);
     std::string line;
     for (int i = 0; i < kFields; ++i) {
         if (!std::getline(in, line)) line.clear();
@@ -64,24 +64,24 @@ int QuickCommandPanel::CommandPanel(const UiEvent& event) {
     int field = fieldOfButton(event.control);
     if (field < 0) return 0;
     std::string text =
-        m_console.ui().GetCtrlString(event.panel, fieldControl(field)).substr(0, 1023);
-    m_console.executeCommandLine(text);
+        m_services.ui().GetCtrlString(event.panel, fieldControl(field)).substr(0, 1023);
+    m_services.focus().executeCommandLine(text);
     return 0;
 }
 
 int QuickCommandPanel::CommandStr(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    UserInterface& ui = m_console.ui();
-    ModalDialogs& d = m_console.dialogs();
-    int panel = m_console.panel(ui::PanelId::QUICKCMD);
+    UserInterface& ui = m_services.ui();
+    ModalDialogs& d = m_services.dialogs();
+    int panel = m_services.panel(ui::PanelId::QUICKCMD);
     if (!d.ConfirmPopup(kTitle, "Save a new configuration file?")) {
         ui.SetPanelAttribute(panel, PanelAttr::Title, "COMMAND FILE: Changed,not saved");
-        m_console.makeCommandLineActive(0);
+        m_services.focus().makeCommandLineActive(0);
         return 0;
     }
     std::string name = d.PromptPopup(kTitle, "Name of file to save?", 260);
     std::string path = "cfg/" + name;
-    std::string full = m_console.path(path);
+    std::string full = m_services.path(path);
     std::error_code ec;
     if (!name.empty() && std::filesystem::exists(full, ec) &&
         !d.ConfirmPopup(kTitle, "File exists, overwrite?"))
@@ -92,7 +92,7 @@ int QuickCommandPanel::CommandStr(const UiEvent& event) {
             out << ui.GetCtrlString(panel, fieldControl(i)) << '\n';
     }
     setTitleFromPath(path);
-    m_console.makeCommandLineActive(0);
+    m_services.focus().makeCommandLineActive(0);
     return 0;
 }
 

@@ -9,13 +9,13 @@
 
 namespace orv {
 
-class Console;
+class Services;
 
 class QuickCommandPanel {
   public:
     static constexpr int kFields = 16;
 
-    explicit QuickCommandPanel(Console& console) : m_console(console) {}
+    explicit QuickCommandPanel(Services& services) : m_services(services) {}
 
     void registerCallbacks();
     // Reads the sixteen lines of a file (a path below the mission directory, or absolute) into
@@ -30,7 +30,7 @@ class QuickCommandPanel {
     int fieldOfButton(int control) const;
     void setTitleFromPath(const std::string& path);
 
-    Console& m_console;
+    Services& m_services;
 };
 
 } // namespace orv

@@ -1,3 +1,4 @@
+#include "app/CountDecompression.h"
 #include "support/ConsoleFixture.h"
 
 #include <filesystem>
@@ -53,7 +54,7 @@ TEST_F(StartupTest, loads_every_panel_and_shows_the_four_start_panels) {
     EXPECT_EQ(panel(ui::PanelId::SPLASH), 0) << "the splash panel is discarded";
     EXPECT_EQ(ui().panel(panel(ui::PanelId::QUICKCMD)).title, "COMMAND FILE: cmd1.cfg");
     EXPECT_EQ(ui().activePanel(), panel(ui::PanelId::CMDPANEL));
-    EXPECT_EQ(c.countDecompression()[48], 64);
+    EXPECT_EQ(kCountDecompression[48], 64);
     EXPECT_TRUE(m_dialogs.shown.empty());
 }
 

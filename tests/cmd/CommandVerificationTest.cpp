@@ -7,6 +7,8 @@ class CommandVerificationTest : public CommandFixture {
   protected:
     CommandVerification& cv() { return m_console->verification(); }
     Commanding& commanding() { return m_console->commanding(); }
+    // Warnings are given from now on.
+    void graceOver() { m_console->config().graceCount = 0; }
     // Packets of APID 205 hexadecimal (identifier 5) with the given sequence counts.
     void sent(std::initializer_list<unsigned> counts) {
         std::vector<SentPacket> packets;
@@ -41,7 +43,7 @@ TEST(CommandIdentifier, low_seven_bits_of_the_apid_plus_128_for_the_partner_unit
 
 TEST_F(CommandVerificationTest, a_report_of_the_newest_entry_removes_all_and_counts_the_dropped) {
     startWithLink();
-    cv().graceReached = [] { return true; };
+    graceOver();
     sent({1, 2, 3});
     report(1, 5, 3);
     EXPECT_EQ(verifyCount(), 0);
@@ -61,7 +63,7 @@ TEST_F(CommandVerificationTest, a_report_of_the_newest_entry_removes_all_and_cou
 
 TEST_F(CommandVerificationTest, unexpected_commands_with_a_match_or_an_empty_list) {
     startWithLink();
-    cv().graceReached = [] { return true; };
+    graceOver();
     sent({7});
     report(3, 5, 7);
     EXPECT_EQ(verifyCount(), 0);
@@ -82,7 +84,7 @@ TEST_F(CommandVerificationTest, unexpected_commands_with_a_match_or_an_empty_lis
 
 TEST_F(CommandVerificationTest, the_count_wraps_past_65535_and_a_count_that_went_back_resets) {
     startWithLink();
-    cv().graceReached = [] { return true; };
+    graceOver();
     commanding().setReferenceCount(65530);
     sent({1, 2, 3, 4, 5, 6, 7, 8, 9});
     report(3, 5, 9);
@@ -108,16 +110,13 @@ TEST_F(CommandVerificationTest, the_count_wraps_past_65535_and_a_count_that_went
 }
 
 TEST_F(CommandVerificationTest, warnings_wait_for_the_grace_count_but_the_list_moves) {
-    startWithLink();
-    cv().graceReached = [] { return true; };
-    bool reached = false;
-    cv().graceReached = [&] { return reached; };
+    startWithLink(); // no frame has come: the grace count is not reached
     std::vector<std::string> alerts;
-    cv().QueueAlertText = [&](std::string_view t) { alerts.emplace_back(t); };
+    cv().warningGiven.subscribe([&](std::string_view t) { alerts.emplace_back(t); });
     report(2);
     EXPECT_TRUE(redLines().empty());
     EXPECT_EQ(commanding().tracking().referenceCount, 2u);
-    reached = true;
+    graceOver();
     report(4);
     EXPECT_EQ(redLines().size(), 1u);
     EXPECT_EQ(alerts.size(), 1u);
@@ -125,7 +124,7 @@ TEST_F(CommandVerificationTest, warnings_wait_for_the_grace_count_but_the_list_m
 
 TEST_F(CommandVerificationTest, give_up_removes_its_own_message_even_after_a_check) {
     startWithLink();
-    cv().graceReached = [] { return true; };
+    graceOver();
     type("/CMD");
     replyArr(0);
     m_console->Tick();
@@ -145,7 +144,7 @@ TEST_F(CommandVerificationTest, give_up_removes_its_own_message_even_after_a_che
 
 TEST_F(CommandVerificationTest, clear_takes_the_current_count_as_reference) {
     startWithLink();
-    cv().graceReached = [] { return true; };
+    graceOver();
     sent({1, 2});
     report(40, 9, 9);
     ASSERT_EQ(commit(ui::SCM_HEADER::COUNT_A, "300"), 0);
@@ -164,7 +163,7 @@ TEST_F(CommandVerificationTest, clear_takes_the_current_count_as_reference) {
 
 TEST_F(CommandVerificationTest, refused_partner_scm_gives_its_counts_back) {
     startWithLink();
-    cv().graceReached = [] { return true; };
+    graceOver();
     ASSERT_EQ(commit(ui::SCM_HEADER::PACKETS, "03"), 0);
     type("/CMD");
     type("/CMD");

@@ -1,0 +1,24 @@
+#include "app/CommandLineFocus.h"
+
+#include "app/Services.h"
+
+namespace orv {
+
+void CommandLineFocus::makeCommandLineActive(int keyCode) {
+    int cmd = m_services.panel(ui::PanelId::CMDPANEL);
+    if (cmd <= 0) return;
+    UserInterface& ui = m_services.ui();
+    ui.SetActivePanel(cmd);
+    ui.SetActiveCtrl(cmd, ui::CMDPANEL::CMD_LINE);
+    if (keyCode != 0) ui.FakeKeystroke(keyCode);
+}
+
+void CommandLineFocus::executeCommandLine(std::string_view text) {
+    int cmd = m_services.panel(ui::PanelId::CMDPANEL);
+    if (cmd <= 0) return;
+    m_services.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, text);
+    makeCommandLineActive(0);
+    m_services.ui().FakeKeystroke(keys::Enter);
+}
+
+} // namespace orv
