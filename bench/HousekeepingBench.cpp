@@ -1,7 +1,7 @@
 // ProcessUnitHousekeeping on a started headless console with every page in the model: packets
 // per second, and the heap allocations per packet counted by replacing the global allocator.
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "db/PagePoints.h"
 #include "rt/Clock.h"
 #include "rt/Dialogs.h"

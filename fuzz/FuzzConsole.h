@@ -3,7 +3,7 @@
 // mission (start-up reads every database, too slow for each input), with a clock that stands
 // still and no event-log file, so that a run leaves nothing but its temporary copy behind.
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "rt/Clock.h"
 #include "ui/EmbeddedResources.h"
 

@@ -1,6 +1,6 @@
 #include "main/HeadlessHarness.h"
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessInput.h"
 #include "main/HeadlessShow.h"

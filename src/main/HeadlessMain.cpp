@@ -1,7 +1,7 @@
 // orvalet-headless: the console with no window, driven by an operator script on standard input.
 // See docs/headless.md.
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessHarness.h"
 #include "ui/EmbeddedResources.h"

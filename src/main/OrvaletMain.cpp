@@ -1,7 +1,7 @@
 // orvalet: the operator console. Takes no options; its working directory is the mission
 // directory (cfg/, database/, log/, cmd/, scm/).
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "ui/EmbeddedResources.h"
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtRenderer.h"

@@ -1,9 +1,9 @@
 #include "tlm/ProcessingUnitPages.h"
 
-#include "app/CountDecompression.h"
 #include "app/Services.h"
 #include "cmd/CommandVerification.h"
 #include "db/Conversions.h"
+#include "tlm/CountDecompression.h"
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"

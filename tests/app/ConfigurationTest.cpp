@@ -1,5 +1,5 @@
 #include "app/Configuration.h"
-#include "app/CountDecompression.h"
+#include "tlm/CountDecompression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/CountDecompression.h"
 #include "support/ConsoleFixture.h"
+#include "tlm/CountDecompression.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 // A fresh console per test: a copy of a small mission directory in a temporary folder, a clock
 // that stands still, and dialogs answered from a queue and remembered.
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "rt/Clock.h"
 #include "rt/Dialogs.h"
 #include "ui/EmbeddedResources.h"

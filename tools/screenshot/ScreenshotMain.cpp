@@ -5,7 +5,7 @@
 //                            operator's key press would wait for while telemetry pours in
 // Used by scripts/screenshots under a virtual X display.
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessHarness.h"
 #include "ui/EmbeddedResources.h"

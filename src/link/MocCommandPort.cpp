@@ -1,4 +1,4 @@
-#include "cmd/MocCommandPort.h"
+#include "link/MocCommandPort.h"
 
 #include "link/MocLinks.h"
 

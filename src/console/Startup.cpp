@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "console/Startup.h"
 
 #include "app/RecordingFiles.h"
 #include "app/Services.h"

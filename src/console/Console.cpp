@@ -1,6 +1,6 @@
-#include "app/Console.h"
+#include "console/Console.h"
 
-#include "app/Startup.h"
+#include "console/Startup.h"
 
 namespace orv {
 

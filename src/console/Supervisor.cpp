@@ -1,4 +1,4 @@
-#include "app/Supervisor.h"
+#include "console/Supervisor.h"
 
 #include "app/RecordingFiles.h"
 #include "app/Services.h"

@@ -1,0 +1,3 @@
+#include "link/Link.h"
+#include "rt/Alarm.h"
+#include "ui/Generated.h"
