@@ -114,8 +114,9 @@ class Console {
     void registerCallbacks();
     int Quit_a(const UiEvent& event);
 
-    // Declared so that every subsystem is made after the objects it is handed as one of their
-    // interfaces (a reference to a concrete subsystem may come before it is made).
+    // Declared so that every object handed on as one of its interfaces (TelemetryWatch,
+    // CommandLinkPort, LineInterpreter) is made before the subsystems it is handed to; a
+    // reference to a concrete subsystem may be handed on before that one is made.
     ConsoleEnvironment m_env;
     EventGate m_gate;
     ModalDialogs m_dialogs;
@@ -127,6 +128,7 @@ class Console {
     EventLog m_eventLog;
     RecordingFiles m_recording;
     TelemetryGrace m_grace;
+    Supervisor m_supervisor;
 
     MocCommandPort m_mocCommandPort;
     CommandLinkSwitch m_commandLink;
@@ -144,7 +146,6 @@ class Console {
     ProcessingUnitPages m_housekeeping;
     TelemetryPackets m_packets;
 
-    Supervisor m_supervisor;
     TelemetryRelayServer m_relay;
     FrameReceiver m_frames;
     MocLinks m_links;
