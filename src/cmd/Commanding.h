@@ -23,7 +23,7 @@ class Commanding {
     static constexpr std::size_t kPendingLimit = 100;
     static constexpr std::size_t kRemarkChars = 72;
 
-    // ---- the sequence counters A-D (0-3) ------------------------------------------------------
+    // ---- the sequence counters A-D (0-3)
     const SequenceCounters& counters() const { return m_counters; }
     // The count the next packet takes from the counter; its stream becomes the one whose sequence
     // bytes housekeeping reports next.
@@ -36,7 +36,7 @@ class Commanding {
     // A counter field was committed: the stream's sequence bytes count on from its value.
     void counterCommitted(int counter);
 
-    // ---- the message under assembly ----------------------------------------------------------
+    // ---- the message under assembly
     // Every packet the encoder builds is counted, recorded ones included.
     void countPacket() { ++m_packetCount; }
     void clearPacketCount() { m_packetCount = 0; }
@@ -67,13 +67,13 @@ class Commanding {
     void markCanceled() { m_canceled = true; }
     bool takeCanceled();
 
-    // ---- the last message completed, for a resend ------------------------------------------
+    // ---- the last message completed, for a resend
     // The message as written, and its text as the event log shows it.
     void setLastMessage(std::vector<std::uint8_t> message, std::string text);
     const std::vector<std::uint8_t>& lastMessage() const { return m_lastMessage; }
     const std::string& lastMessageText() const { return m_lastText; }
 
-    // ---- the verification list ----------------------------------------------------------------
+    // ---- the verification list
     // The packets of a message sent join the list in order and become its last message.
     void enterSent(const std::vector<SentPacket>& packets);
     const std::vector<SentPacket>& unverifiedPackets() const { return m_entries; }
@@ -92,7 +92,7 @@ class Commanding {
     // command count housekeeping reported last.
     void clearVerification();
 
-    // ---- the sequence bytes housekeeping reports ---------------------------------------------
+    // ---- the sequence bytes housekeeping reports
     // The command count the next check compares with.
     unsigned referenceCount() const { return m_tracking.referenceCount; }
     void setReferenceCount(unsigned count) { m_tracking.referenceCount = count; }

@@ -69,7 +69,7 @@ class Console {
     int exitStatus() const { return 0; }
     std::function<void()> onFinished; // called when the console has shut down
 
-    // --- driving it ---------------------------------------------------------------------------
+    // --- driving it
     void LogEvent(std::string_view text, Rgb color, LogKind kind = LogKind::Plain) {
         m_services.LogEvent(text, color, kind);
     }
@@ -80,8 +80,7 @@ class Console {
     // (nullptr: the MOC's again).
     void setCommandLink(CommandLinkPort* link) { m_commandLink.substitute(link); }
 
-    // --- what the drivers look at and change ----------------------------------------------------
-    Services& services() { return m_services; }
+    // --- what the drivers look at and change
     UserInterface& ui() { return m_ui; }
     EventGate& gate() { return m_gate; }
     CallbackRegistry& callbacks() { return m_callbacks; }
