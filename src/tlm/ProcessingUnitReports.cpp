@@ -1,28 +1,28 @@
-// The error report and the command counters of the processing-unit housekeeping packet, and the
-// stale marking of its pages.
+// The error report and the command counters of the processing-unit housekeeping packet.
 
 #include "app/Services.h"
 #include "cmd/CommandVerification.h"
 #include "tlm/FixedText.h"
-#include "tlm/HousekeepingPacket.h"
 #include "tlm/LimitChecker.h"
-#include "tlm/ProcessingUnitFieldSteps.h"
+#include "tlm/PageFieldSteps.h"
 #include "tlm/ProcessingUnitPages.h"
 
 namespace orv {
 
 using P = ui::PanelId;
-using F = ProcessingUnitPages::Field;
 
-void ProcessingUnitPages::errorReport(const Packet& p) {
-    namespace S = ui::IDPU_SUMMARY;
-    const int page = m_services.panel(P::IDPU_SUMMARY);
-    const F codeField{page, S::IERRORCODE}, dataField{page, S::IERRORDATA},
-        countField{page, S::IERRORCOUNT};
+// Rows: the code (its byte followed by the data and the count), then the data and the count.
+void ProcessingUnitPages::errorReport(const PacketView& p, std::size_t at) {
+    const std::size_t dataAt = at + 1, countAt = at + 2;
+    const std::string_view dataName = m_engine.row(dataAt).mnemonic;
+    const std::string_view countName = m_engine.row(countAt).mnemonic;
+    const Field codeField = m_engine.field(m_engine.row(at).fields.f[0]);
+    const Field dataField = m_engine.field(m_engine.row(dataAt).fields.f[0]);
+    const Field countField = m_engine.field(m_engine.row(countAt).fields.f[0]);
     Databases& db = m_services.databases();
     const int persistence = m_limits.persistence();
 
-    const RowMemo* codeRow = lookup("IErrorCode");
+    const RowMemo* codeRow = m_engine.lookup(at);
     const bool codeFound = codeRow != nullptr;
     unsigned code = 0, count = 0;
     FixedText<40> unknown;
@@ -44,13 +44,13 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
 
         if (count == 0) {
             m_lastErrorCount = 0;
-            show(codeField, 0, "");
-            show(countField, 0, "0");
-            setBack(codeField, colors::White);
-            setBack(countField, colors::White);
+            m_engine.show(codeField, 0, "");
+            m_engine.show(countField, 0, "0");
+            m_engine.setBack(codeField, colors::White);
+            m_engine.setBack(countField, colors::White);
         } else if (code != 0 && int(count) != m_lastErrorCount) {
             // New errors: reported once the error persistence reaches P within one report.
-            show(codeField, code, errorText);
+            m_engine.show(codeField, code, errorText);
             const bool grace = m_limits.graceReached();
             auto report = [&](std::string_view text) {
                 if (!grace || m_errorPersistence != persistence) return;
@@ -61,22 +61,22 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
             report(errorText);
             char text[64];
             formatUnsigned(text, sizeof text, data);
-            show(dataField, data, text);
+            m_engine.show(dataField, data, text);
             FixedText<64> message;
-            message << "IErrorData = " << text;
+            message << dataName << " = " << text;
             report(message.view());
-            store("IErrorData", text);
+            m_engine.storeByName(dataName, text);
             // Read only in some packets: looked up by name, outside the packet's fixed order.
-            if (lookupByName("IErrorCount")) {
-                const unsigned reported = p.B(view().byteOffset());
+            if (m_engine.lookupByName(countName)) {
+                const unsigned reported = p.B(m_engine.view().byteOffset());
                 formatUnsigned(text, sizeof text, reported);
-                show(countField, reported, text);
+                m_engine.show(countField, reported, text);
                 if (int(reported) != m_lastErrorCount) {
-                    store("IErrorCount", text);
+                    m_engine.storeByName(countName, text);
                     char added[24];
                     formatSigned(added, sizeof added, int(reported) - m_lastErrorCount);
                     message.clear();
-                    message << "IErrorCount = " << text << " New Errors = " << added;
+                    message << countName << " = " << text << " New Errors = " << added;
                     report(message.view());
                     m_lastErrorCount = int(reported);
                     m_errorPersistence = 0;
@@ -88,130 +88,92 @@ void ProcessingUnitPages::errorReport(const Packet& p) {
     }
 
     // Every packet: the count is checked (the error text takes its colour) and the data shown.
-    if (const RowMemo* row = lookup("IErrorCount", !countReported)) {
+    if (const RowMemo* row = m_engine.lookup(countAt, !countReported)) {
         const unsigned reported = p.B(row->byteOffset);
         char text[16];
         formatUnsigned(text, sizeof text, reported);
-        show(countField, reported, text);
-        if (page > 0) m_limits.CheckLimitsInteger(page, countField.control, reported, row->limits);
-        setBack(codeField, backOf(countField));
+        m_engine.show(countField, reported, text);
+        if (countField.panel > 0)
+            m_limits.CheckLimitsInteger(countField.panel, countField.control, reported,
+                                        row->limits);
+        m_engine.setBack(codeField, m_engine.backOf(countField));
     }
-    if (const RowMemo* row = lookup("IErrorData")) {
+    if (const RowMemo* row = m_engine.lookup(dataAt)) {
         const unsigned data = p.B(row->byteOffset);
         char text[16];
         formatUnsigned(text, sizeof text, data);
-        store("IErrorData", text);
-        show(dataField, data, text);
-        if (page > 0) m_limits.CheckLimitsInteger(page, dataField.control, data, row->limits);
+        m_engine.store(*row, text);
+        m_engine.show(dataField, data, text);
+        if (dataField.panel > 0)
+            m_limits.CheckLimitsInteger(dataField.panel, dataField.control, data, row->limits);
     }
     if (codeFound) {
         // A count of 0 leaves the error text cleared.
-        if (count != 0) show(codeField, code, errorText);
+        if (count != 0) m_engine.show(codeField, code, errorText);
         char text[16];
         formatUnsigned(text, sizeof text, code);
-        store("IErrorCode", text);
+        m_engine.store(*codeRow, text);
     }
 }
 
-void ProcessingUnitPages::commandCounters(const Packet& p) {
-    namespace S = ui::IDPU_SUMMARY;
+// Rows: count, last identifier and last sequence of the unit, then the same of the partner.
+void ProcessingUnitPages::commandCounters(const PacketView& p, std::size_t at) {
     namespace V = ui::VERIFY;
-    const int page = m_services.panel(P::IDPU_SUMMARY);
     const int verify = m_services.panel(P::VERIFY);
     Databases& db = m_services.databases();
-    struct Unit {
-        const char *count, *lastId, *lastSeq;
-        int countField, idField, seqField;
-    };
-    static constexpr Unit kUnits[2] = {
-        {"ICommandCount", "ICommandLastID", "ICommandLastSeq", S::ICOMMANDCOUNT, S::ICOMMANDLASTID,
-         S::ICOMMANDLASTSEQ},
-        {"PCommandCount", "PCommandLastID", "PCommandLastSeq", S::PCOMMANDCOUNT, S::PCOMMANDLASTID,
-         S::PCOMMANDLASTSEQ},
-    };
     // Configuration line 12 chooses whose counters feed command verification.
     const int chosen = m_services.config().showCommandCount != 0 ? 0 : 1;
     char text[32];
     for (int u = 0; u < 2; ++u) {
-        const Unit& unit = kUnits[u];
+        const std::size_t countAt = at + 3 * std::size_t(u), idAt = countAt + 1,
+                          seqAt = countAt + 2;
         const bool feeds = u == chosen;
-        if (const RowMemo* row = lookup(unit.count)) {
+        if (const RowMemo* row = m_engine.lookup(countAt)) {
             const unsigned count = p.W(row->byteOffset);
             formatUnsigned(text, sizeof text, count);
-            store(unit.count, text);
-            show(F{page, unit.countField}, count, text);
-            setBack(F{page, unit.countField}, colors::White);
+            m_engine.store(*row, text);
+            const Field f = m_engine.field(m_engine.row(countAt).fields.f[0]);
+            m_engine.show(f, count, text);
+            m_engine.setBack(f, colors::White);
             if (feeds) {
                 m_report.commandCount = count;
-                show(F{verify, V::HK_CMD_COUNT}, count, text);
+                m_engine.show(Field{verify, V::HK_CMD_COUNT}, count, text);
             }
         }
-        if (const RowMemo* row = lookup(unit.lastId)) {
+        if (const RowMemo* row = m_engine.lookup(idAt)) {
             const unsigned id = p.B(row->byteOffset);
             formatUnsigned(text, sizeof text, id);
-            store(unit.lastId, text);
+            m_engine.store(*row, text);
             // Identifiers 0-127 stand for APIDs 200-27F, 128-255 for 300-37F.
             const long long number = id < 128 ? id + 512 : id + 640;
             const std::string& name = db.CommandNameForCode(number);
-            show(F{page, unit.idField}, id, name);
-            setBack(F{page, unit.idField}, colors::White);
+            const Field f = m_engine.field(m_engine.row(idAt).fields.f[0]);
+            m_engine.show(f, id, name);
+            m_engine.setBack(f, colors::White);
             if (feeds) {
                 m_report.lastId = int(id);
                 m_report.lastName = name;
-                show(F{verify, V::LAST_CMD_NAME}, id, name);
+                m_engine.show(Field{verify, V::LAST_CMD_NAME}, id, name);
             }
         }
-        if (const RowMemo* row = lookup(unit.lastSeq)) {
+        if (const RowMemo* row = m_engine.lookup(seqAt)) {
             const unsigned s = p.B(row->byteOffset);
             formatUnsigned(text, sizeof text, s);
-            store(unit.lastSeq, text);
+            m_engine.store(*row, text);
             if (feeds) {
                 m_report.extendedSequence =
                     m_verification.extendSequence(int(s), m_report.commandCount);
                 formatSigned(text, sizeof text, m_report.extendedSequence);
-                show(F{verify, V::EXT_SEQ_COUNT}, m_report.extendedSequence, text);
+                m_engine.show(Field{verify, V::EXT_SEQ_COUNT}, m_report.extendedSequence, text);
             }
             const int shown = int(s) + m_verification.currentWrapOffset();
             formatSigned(text, sizeof text, shown);
-            show(F{page, unit.seqField}, shown, text);
-            setBack(F{page, unit.seqField}, colors::White);
+            const Field f = m_engine.field(m_engine.row(seqAt).fields.f[0]);
+            m_engine.show(f, shown, text);
+            m_engine.setBack(f, colors::White);
         }
     }
     runCommandVerification();
-}
-
-void ProcessingUnitPages::markStale() {
-    static constexpr P kPages[] = {
-        P::IDPU_SUMMARY, P::IF_ENABLE,   P::IF_ACTIVE, P::TLM_ENABLE,  P::PTLM_ENABLE,
-        P::SC_STATUS,    P::CODE_PAGE,   P::SEQ_MASK,  P::BURST,       P::DOOR,
-        P::STEU,         P::STEU_STATUS, P::SWEA,      P::SWEA_STATUS, P::LUT,
-        P::MAG,          P::PARTNER_HK,
-    };
-    // Every row colours itself again with the next packet, whatever its reading.
-    forgetInputs();
-    UserInterface& ui = m_services.ui();
-    for (P id : kPages) {
-        const int handle = m_services.panel(id);
-        if (handle <= 0) continue;
-        const int n = int(ui.panel(handle).controls.size());
-        for (int c = 0; c < n; ++c) {
-            const ControlKind kind = ui.control(handle, c).kind;
-            if (kind == ControlKind::Numeric || kind == ControlKind::String)
-                ui.SetCtrlAttribute(handle, c, CtrlAttr::BackColor, int(colors::Stale));
-        }
-    }
-    // The temperature overview also shows SEP points; only this packet's copies are marked here.
-    namespace T = ui::TEMPERATURES;
-    static constexpr int kTemperatures[] = {
-        T::IMAGTEMP,     T::ISTEUTEMP,  T::ISTEUDACTEMP, T::ISWEAMCPTEMP, T::ISTEDTEMP,
-        T::ISWEADACTEMP, T::PTAC0_TSP,  T::PTAC2_TSP,    T::PTOF_HV0_TSP, T::PTOF_HV1_TSP,
-        T::PS_C_0_TSP,   T::PS_C_1_TSP, T::PLVC0_TSP,    T::PLVC1_TSP,    T::PSSD_TC0,
-        T::PSSD_TC1,     T::PSSD_TC2,
-    };
-    const int temps = m_services.panel(P::TEMPERATURES);
-    if (temps > 0)
-        for (int c : kTemperatures)
-            ui.SetCtrlAttribute(temps, c, CtrlAttr::BackColor, int(colors::Stale));
 }
 
 } // namespace orv
