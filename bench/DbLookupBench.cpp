@@ -4,11 +4,13 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/Databases.h"
-#include "db/PagePoints.h"
+#include "tlm/DeclaredPoints.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,9 +25,16 @@ orv::Databases& sampleDatabases() {
     return db;
 }
 
+std::vector<std::string> unitHousekeepingNames() {
+    std::vector<std::string> names;
+    for (const orv::PagePoint& p : orv::declaredPagePoints().unitHousekeeping)
+        names.push_back(p.name);
+    return names;
+}
+
 void MemoisedPacketLookups(benchmark::State& state) {
     orv::Databases& db = sampleDatabases();
-    const auto& names = orv::unitHousekeepingPoints();
+    const std::vector<std::string> names = unitHousekeepingNames();
     for (auto _ : state) {
         long sum = 0;
         for (const std::string& n : names)
@@ -40,7 +49,7 @@ BENCHMARK(MemoisedPacketLookups);
 void LinearScanPacketLookups(benchmark::State& state) {
     orv::Databases& db = sampleDatabases();
     const orv::PointTable& rows = db.telemetryRows();
-    const auto& names = orv::unitHousekeepingPoints();
+    const std::vector<std::string> names = unitHousekeepingNames();
     for (auto _ : state) {
         long sum = 0;
         for (const std::string& n : names)

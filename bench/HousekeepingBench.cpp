@@ -2,9 +2,9 @@
 // per second, and the heap allocations per packet counted by replacing the global allocator.
 
 #include "console/Console.h"
-#include "db/PagePoints.h"
 #include "rt/Clock.h"
 #include "rt/Dialogs.h"
+#include "tlm/DeclaredPoints.h"
 #include "ui/EmbeddedResources.h"
 
 #include <benchmark/benchmark.h>
@@ -142,8 +142,9 @@ void makeEveryRowMove(Databases& db, std::vector<std::array<std::uint8_t, 272>>&
                                                   "PCommandLastSeq",
                                                   "ISCStatus",
                                                   "IMagHKP"};
+    const PagePoints points = declaredPagePoints();
     for (std::size_t k = 0; k < packets.size(); ++k)
-        for (const std::string& name : unitHousekeepingPoints()) {
+        for (const auto& [name, width] : points.unitHousekeeping) {
             if (kSteady.count(name) || db.LookupTlmPoint(name) < 0) continue;
             const int o = db.fieldView().byteOffset();
             if (o >= 0 && o < 272 && k % 2) packets[k][std::size_t(o)] ^= 1u;

@@ -3,6 +3,7 @@
 
 #include "db/Databases.h"
 #include "db/DbCheck.h"
+#include "tlm/DeclaredPoints.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)orv::ExtractSpacecraftValue(db.spacecraft().row(i), data, size);
     (void)orv::RevisionDateText(db);
     // The checker scans every page name per call; on large inputs it would starve the fuzzer.
-    if (size < 4096) (void)orv::checkDatabases(db);
+    if (size < 4096) (void)orv::checkDatabases(db, orv::declaredPagePoints());
     return 0;
 }

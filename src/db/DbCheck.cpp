@@ -62,10 +62,10 @@ bool ownRow(std::string_view rowText, const std::string& name) {
     return tabColumn(rowText, 0) == name;
 }
 
-void checkPoints(Databases& db, std::vector<std::string>& out) {
+void checkPoints(Databases& db, const PagePoints& points, std::vector<std::string>& out) {
     const char* tlm = dbfiles::Telemetry;
     std::vector<Span> spans;
-    for (const std::string& m : unitHousekeepingPoints()) {
+    for (const auto& [m, width] : points.unitHousekeeping) {
         if (db.LookupTlmPoint(m) < 0) {
             out.push_back(std::string(tlm) + ": no row holds " + m);
             continue;
@@ -80,14 +80,14 @@ void checkPoints(Databases& db, std::vector<std::string>& out) {
         const TlmFieldView& v = db.fieldView();
         if (v.tabsCut() < 17)
             out.push_back(std::string(tlm) + ": row of " + m + " has fewer than 18 columns");
-        spans.push_back({v.byteOffset(), v.byteOffset() + unitHousekeepingWidth(m), m});
+        spans.push_back({v.byteOffset(), v.byteOffset() + width, m});
         checkLimitOrder(v, m, tlm, out);
     }
     checkSpans(spans, tlm, out);
 
     const char* sep = dbfiles::Sep;
     spans.clear();
-    for (const std::string& m : sepPoints()) {
+    for (const auto& [m, width] : points.sep) {
         if (db.LookupSepPoint(m) < 0) {
             out.push_back(std::string(sep) + ": no row holds " + m);
             continue;
@@ -101,8 +101,7 @@ void checkPoints(Databases& db, std::vector<std::string>& out) {
         }
         const TlmFieldView& v = db.fieldView();
         checkLimitOrder(v, m, sep, out);
-        if (const int w = sepWidth(m); w > 0)
-            spans.push_back({v.byteOffset(), v.byteOffset() + w, m});
+        if (width > 0) spans.push_back({v.byteOffset(), v.byteOffset() + width, m});
         // A SEP point the telemetry rows also hold would take their limit state and value.
         if (!inList(m, {"UTCs", "UTCf"}) && db.telemetryRows().find(m))
             out.push_back(std::string(sep) + ": " + m + " is also found in " + tlm +
@@ -112,10 +111,7 @@ void checkPoints(Databases& db, std::vector<std::string>& out) {
 
     const char* qld = dbfiles::Queldar;
     spans.clear();
-    std::vector<std::string> qnames = {"CCSDS_PKT_TIME"};
-    for (const auto& page : queldarPagePoints())
-        qnames.insert(qnames.end(), page.begin(), page.end());
-    for (const std::string& m : qnames) {
+    for (const auto& [m, width] : points.queldar) {
         const PointHit hit = db.queldarPointHit(m);
         if (!hit || !ownRow(db.queldarRows().text(hit.row), m)) {
             out.push_back(
@@ -132,7 +128,7 @@ void checkPoints(Databases& db, std::vector<std::string>& out) {
                 std::string(qld) + ": " + m +
                 " is also found in the telemetry or SEP rows, which take its current value");
         const int off = int(parseAtoi(tabColumn(db.queldarRows().text(hit.row), 2)));
-        if (const int w = queldarWidth(m); w > 0) spans.push_back({off, off + w, m});
+        if (width > 0) spans.push_back({off, off + width, m});
     }
     checkSpans(spans, qld, out);
 
@@ -143,7 +139,7 @@ void checkPoints(Databases& db, std::vector<std::string>& out) {
             break;
         }
         bool any = false;
-        for (const std::string& suffix : spacecraftSuffixes()) {
+        for (const std::string& suffix : points.spacecraftSuffixes) {
             const std::string m = label + suffix;
             const PointHit hit = db.spacecraft().LookupSpacecraftPoint(m);
             if (!hit) continue;
@@ -162,10 +158,10 @@ void checkPoints(Databases& db, std::vector<std::string>& out) {
     }
 }
 
-void checkStatusBlocks(Databases& db, std::vector<std::string>& out) {
+void checkStatusBlocks(Databases& db, const PagePoints& points, std::vector<std::string>& out) {
     const char* tlm = dbfiles::Telemetry;
     const PointTable& rows = db.telemetryRows();
-    for (const StatusWordUse& use : statusWordUses()) {
+    for (const StatusWordUse& use : points.statusWords) {
         if (db.FindStatusBlock(use.block) < 0) {
             // A block written before row 166 is never found; an ordinary point row there is fine.
             bool early = false;
@@ -191,8 +187,7 @@ void checkStatusBlocks(Databases& db, std::vector<std::string>& out) {
                 out.push_back(std::string(tlm) + ": code row " + std::to_string(k) + " of " +
                               use.block + " is shorter than its " +
                               std::to_string(use.codePositions) + " fields");
-        const int tabs =
-            inList(use.block, {"IMagHKP", "ICodePageStatus", "ISpacecraftStatus"}) ? 2 : 3;
+        const int tabs = use.descriptionTabs;
         for (int b = 0; b < use.bitRows; ++b) {
             const int r = block + 5 + b;
             const std::string_view t = r < rows.count() ? rows.text(r) : std::string_view();
@@ -286,69 +281,16 @@ void checkCommands(const Databases& db, std::vector<std::string>& out) {
 }
 } // namespace
 
-int unitHousekeepingWidth(const std::string& m) {
-    if (inList(m, {"UTCs", "ICmdSeqMask"})) return 4;
-    static const std::set<std::string> words = [] {
-        std::set<std::string> w = {"ISWEASTEDDig",      "ISTEUDig",      "UTCf",
-                                   "ISampleTime",       "IPollTimeMax",  "IPollTimeAvg",
-                                   "ICommandCount",     "PCommandCount", "ITelemEnables",
-                                   "PTelemEnables",     "IMagHKP",       "IMAGHeater",
-                                   "IMAGTemp",          "ISTEUTemp",     "ISTEUDACTemp",
-                                   "ISTEUVCCA",         "ISTEU5VD",      "ISTEUVCC1",
-                                   "ISTEU5VA",          "ISTEU12V",      "ISWEAMCP",
-                                   "ISWEANR5V",         "ISWEAAnal",     "ISWEADefl1",
-                                   "ISWEADefl2",        "ISWEAV0",       "ISWEAGND",
-                                   "ISWEAMCPTemp",      "ISTEDTemp",     "ISWEADACTemp",
-                                   "ISWEASTEDVCCA",     "ISWEASTED5VD",  "ISWEASTEDVCC1",
-                                   "ISWEASTE5VA",       "ISWEASTE12V",   "ISTEUCur",
-                                   "ISWEASTEDCur",      "PSSD_STATUS",   "PSSD_V_POS_ANALOG",
-                                   "PSSD_V_NEG_ANALOG", "PSSD_HV_BIAS",  "PSSD_TC0",
-                                   "PSSD_TC1",          "PSSD_TC2",      "PSSD_V_POS_DIG"};
-        // the 35 partner analog points are 16-bit words
-        const auto& all = unitHousekeepingPoints();
-        const auto first = std::find(all.begin(), all.end(), std::string("PLVC_-12V"));
-        const auto last = std::find(all.begin(), all.end(), std::string("PSSD_VM"));
-        if (first != all.end() && last != all.end()) w.insert(first, last + 1);
-        return w;
-    }();
-    return words.count(m) ? 2 : 1;
-}
-
-int sepWidth(const std::string& m) {
-    if (inList(m, {"Let_CmdTable", "SEP_CmdTable", "SIT_Spare"})) return 0;
-    if (m == "UTCs") return 4;
-    if (m == "LET_L2A0_Ileakage") return 68;
-    if (m.find("_Ileakage") != std::string::npos) return 0;
-    if (inList(m,
-               {"SEPTNS_SinglesCtr", "SEPTE_SinglesCtr", "HET_Table_chksum", "SIT_TableChecksum"}))
-        return 3;
-    if (m.find("_Thresh") != std::string::npos || m.find("_Leakage") != std::string::npos ||
-        inList(m, {"HET_Error_Flags", "HET_Software_version_ID", "HET_N_invalid_token",
-                   "HET_N_invalid _trigger", "HET_N_lost_raw_events", "HET_Mjrfrm_num",
-                   "SIT_MJR_FRM#", "SIT_CalGain", "SIT_Cal_Fset", "SIT_Softversion"}))
-        return 2;
-    return 1;
-}
-
-int queldarWidth(const std::string& m) {
-    if (m == "CCSDS_PKT_TIME") return 6;
-    if (inList(m, {"PQUELDARSW_STATUS1", "PQUELDARSW_STATUS2", "PCMD_ACCEPT_CNT", "PCMD_REJECT_CNT",
-                   "PSAMPLE_TIME", "PTABLE_CHECKSUM"}))
-        return 2;
-    // The low-nibble fields of page 1 share the byte of the high-nibble field before them.
-    if (inList(m, {"PHV_ENABLE_STATUS", "PMODE_STATUS"})) return 0;
-    return 1;
-}
-
-std::vector<std::string> checkDatabases(Databases& db) {
+std::vector<std::string> checkDatabases(Databases& db, const PagePoints& points) {
     std::vector<std::string> out;
-    checkPoints(db, out);
-    checkStatusBlocks(db, out);
+    checkPoints(db, points, out);
+    checkStatusBlocks(db, points, out);
     checkCommands(db, out);
     return out;
 }
 
-std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& dir) {
+std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& dir,
+                                                const PagePoints& points) {
     std::vector<std::string> out;
     Databases db;
     auto read = [&](const char* name) -> std::optional<std::string> {
@@ -375,7 +317,7 @@ std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& dir
     if (auto c = read(dbfiles::Queldar)) db.setQueldarDatabase(*c);
     if (auto c = read(dbfiles::Spacecraft)) db.setSpacecraftDatabase(*c);
     if (auto c = read(dbfiles::Labels)) db.setSpacecraftLabels(*c);
-    const std::vector<std::string> more = checkDatabases(db);
+    const std::vector<std::string> more = checkDatabases(db, points);
     out.insert(out.end(), more.begin(), more.end());
     return out;
 }

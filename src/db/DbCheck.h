@@ -5,6 +5,7 @@
 // dead duplicate command names, an overfull code table and missing sequence names.
 
 #include "db/Databases.h"
+#include "db/PagePoints.h"
 
 #include <filesystem>
 #include <string>
@@ -12,16 +13,13 @@
 
 namespace orv {
 
-// One line per problem, each beginning with the file it concerns.
-std::vector<std::string> checkDatabases(Databases& db);
+// One line per problem, each beginning with the file it concerns; `points` are what the pages
+// read (tlm/DeclaredPoints.h).
+std::vector<std::string> checkDatabases(Databases& db, const PagePoints& points);
 
 // Reads a database directory with the console's readers (no dialogs: a missing or unreadable
 // file is itself a problem) and checks it.
-std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& databaseDir);
-
-// The extraction width, in bytes, that the pages read at a point's offset (0: no packet data).
-int unitHousekeepingWidth(const std::string& mnemonic);
-int sepWidth(const std::string& mnemonic);
-int queldarWidth(const std::string& mnemonic);
+std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& databaseDir,
+                                                const PagePoints& points);
 
 } // namespace orv

@@ -2,6 +2,7 @@
 // line for each thing that would make the console misbehave. Exit status 0 when there is none.
 
 #include "db/DbCheck.h"
+#include "tlm/DeclaredPoints.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvalet-dbcheck: %s is not a directory\n", argv[1]);
         return 2;
     }
-    const auto problems = orv::checkDatabaseDirectory(dir);
+    const auto problems = orv::checkDatabaseDirectory(dir, orv::declaredPagePoints());
     for (const std::string& p : problems)
         std::printf("%s\n", p.c_str());
     if (problems.empty()) std::printf("%s: no problems found\n", argv[1]);

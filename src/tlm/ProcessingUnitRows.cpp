@@ -198,7 +198,9 @@ constexpr PageRow kRows[] = {
            {"ICmdSeqMask", 0, 32}),
     judged("ITelemEnables", R::Word, kTelemetryEnables, summary(S::ITELEMENABLES),
            {"ITelemEnables", 16, 16}),
-    masked("PTelemEnables", R::Word, kPartnerEnables, summary(S::PTELEMENABLES), G::Open),
+    // Its detail panel reads the descriptions of the partner's own block.
+    masked("PTelemEnables", R::Word, kPartnerEnables, summary(S::PTELEMENABLES), G::Open,
+           {"QueldarEnables", 0, 16}),
     value("IMaxVANTORQ", K::Counter, fields(summary(S::IMAXVANTORQ))),
     value("IMaxQUELDARQ", K::Counter, fields(summary(S::IMAXQUELDARQ))),
     value("IVANTORBitrate", K::BitRate, fields(summary(S::IVANTORBITRATE))),

@@ -3,6 +3,7 @@
 #include "rt/Dialogs.h"
 #include "rt/EventGate.h"
 #include "rt/ModalDialogs.h"
+#include "tlm/DeclaredPoints.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -160,7 +161,7 @@ TEST_F(StartupLoad, a_missing_parameter_section_is_reported_and_asks_to_quit) {
 }
 
 TEST(DbCheck, the_sample_mission_is_clean) {
-    const auto problems = checkDatabaseDirectory(kSample);
+    const auto problems = checkDatabaseDirectory(kSample, declaredPagePoints());
     for (const auto& p : problems)
         ADD_FAILURE() << p;
     Databases db;
@@ -178,7 +179,9 @@ class BrokenCopy : public StartupLoad {
         ASSERT_NE(p, std::string::npos) << from;
         s.replace(p, from.size(), to);
     }
-    std::vector<std::string> check() { return checkDatabaseDirectory(root / "database"); }
+    std::vector<std::string> check() {
+        return checkDatabaseDirectory(root / "database", declaredPagePoints());
+    }
 };
 
 bool mentions(const std::vector<std::string>& problems, const std::string& text) {

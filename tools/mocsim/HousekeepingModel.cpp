@@ -1,6 +1,7 @@
 #include "tools/mocsim/HousekeepingModel.h"
 
 #include "db/Conversions.h"
+#include "tlm/DeclaredPoints.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -66,8 +67,14 @@ bool HousekeepingModel::load(const std::filesystem::path& missionDir) {
     }
     m_db.setTelemetryDatabase(tlm);
     m_haveConversions = true;
-    std::size_t marker = tlm.find("Temperature conversions");
-    addRows(tlm.substr(0, marker), 512, "HK512");
+    // The processing unit's packet carries what its page reads, where the console reads it.
+    for (const PagePoint& point : declaredPagePoints().unitHousekeeping) {
+        if (m_db.LookupTlmPoint(point.name) < 0) continue;
+        Point p = pointFromRow(
+            columns(std::string(m_db.telemetryRows().text(m_db.lastLookupRow()))), 512);
+        p.bits = 8 * point.width;
+        m_points.push_back(std::move(p));
+    }
     std::string sep = slurp(db / dbfiles::Sep);
     if (!sep.empty()) addRows(sep, 577, "HK577");
     std::string sc = slurp(db / dbfiles::Spacecraft);
@@ -109,42 +116,47 @@ void HousekeepingModel::addRows(const std::string& text, int apid, const char* p
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> c = columns(line);
         if (c.size() < 17 || c[16] != packetTag) continue;
-        Point p;
-        p.name = c[0];
-        p.apid = apid;
-        p.offset = std::atoi(c[2].c_str());
-        p.bits = std::atoi(c[3].c_str());
-        p.conv = c[4];
-        double v = 0;
-        p.gain = number(c[5], v) && v != 0 ? v : 1;
-        p.bias = number(c[6], v) ? v : 0;
-        double rl = 0, yl = 0, yh = 0, rh = 0;
-        bool hrl = number(c[8], rl), hyl = number(c[9], yl), hyh = number(c[10], yh),
-             hrh = number(c[11], rh);
-        double lo = hyl ? yl : hrl ? rl : 0, hi = hyh ? yh : hrh ? rh : 0;
-        if (hyl || hrl || hyh || hrh) {
-            if (!(hyl || hrl)) lo = hi > 0 ? hi * 0.2 : hi - 10;
-            if (!(hyh || hrh)) hi = lo + std::max(10.0, std::fabs(lo));
-            p.hasBand = hi > lo;
-            p.low = lo;
-            p.high = hi;
-            p.hasRed = hrl && hrh;
-            p.redLow = hrl ? rl : lo;
-            p.redHigh = hrh ? rh : hi;
-        }
-        p.phase = std::uniform_real_distribution<double>(0, 6.283)(m_random);
-        p.period = std::uniform_real_distribution<double>(300, 1500)(m_random);
-        if (m_haveConversions && (p.conv == "YSI" || p.conv == "RTD" || p.conv == "MAG")) {
-            const ConversionParameters& params = m_db.conversionParameters();
-            for (long raw = 0; raw < 65536; raw += 8) {
-                double t = p.conv == "YSI"   ? YsiTemperature(params, raw)
-                           : p.conv == "RTD" ? RtdTemperature(params, raw)
-                                             : MagTemperature(params, raw);
-                if (std::isfinite(t)) p.inverse.push_back({t, raw});
-            }
-        }
-        m_points.push_back(std::move(p));
+        m_points.push_back(pointFromRow(std::move(c), apid));
     }
+}
+
+Point HousekeepingModel::pointFromRow(std::vector<std::string> c, int apid) {
+    if (c.size() < 17) c.resize(17);
+    Point p;
+    p.name = c[0];
+    p.apid = apid;
+    p.offset = std::atoi(c[2].c_str());
+    p.bits = std::atoi(c[3].c_str());
+    p.conv = c[4];
+    double v = 0;
+    p.gain = number(c[5], v) && v != 0 ? v : 1;
+    p.bias = number(c[6], v) ? v : 0;
+    double rl = 0, yl = 0, yh = 0, rh = 0;
+    bool hrl = number(c[8], rl), hyl = number(c[9], yl), hyh = number(c[10], yh),
+         hrh = number(c[11], rh);
+    double lo = hyl ? yl : hrl ? rl : 0, hi = hyh ? yh : hrh ? rh : 0;
+    if (hyl || hrl || hyh || hrh) {
+        if (!(hyl || hrl)) lo = hi > 0 ? hi * 0.2 : hi - 10;
+        if (!(hyh || hrh)) hi = lo + std::max(10.0, std::fabs(lo));
+        p.hasBand = hi > lo;
+        p.low = lo;
+        p.high = hi;
+        p.hasRed = hrl && hrh;
+        p.redLow = hrl ? rl : lo;
+        p.redHigh = hrh ? rh : hi;
+    }
+    p.phase = std::uniform_real_distribution<double>(0, 6.283)(m_random);
+    p.period = std::uniform_real_distribution<double>(300, 1500)(m_random);
+    if (m_haveConversions && (p.conv == "YSI" || p.conv == "RTD" || p.conv == "MAG")) {
+        const ConversionParameters& params = m_db.conversionParameters();
+        for (long raw = 0; raw < 65536; raw += 8) {
+            double t = p.conv == "YSI"   ? YsiTemperature(params, raw)
+                       : p.conv == "RTD" ? RtdTemperature(params, raw)
+                                         : MagTemperature(params, raw);
+            if (std::isfinite(t)) p.inverse.push_back({t, raw});
+        }
+    }
+    return p;
 }
 
 void HousekeepingModel::addSpacecraftRows(const std::string& text) {

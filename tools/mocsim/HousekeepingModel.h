@@ -1,7 +1,9 @@
 #pragma once
 // The simulated instrument's telemetry: packets built from the sample databases, so that each
 // point decodes to a plausible value inside its limits, drifting slowly, with now and then an
-// excursion into yellow or red. Without databases the model still makes sensible packets.
+// excursion into yellow or red. The processing unit's packet carries the points its page
+// declares, at the offsets and widths the page reads. Without databases the model still makes
+// sensible packets.
 
 #include "db/Databases.h"
 #include "tools/mocsim/InstrumentCommands.h"
@@ -54,7 +56,10 @@ class HousekeepingModel {
 
   private:
     void addBuiltIn();
+    // The rows of a table tagged for the packet (column 16), and one point from its row's
+    // columns: offset, bits, conversion, coefficients and limits.
     void addRows(const std::string& text, int apid, const char* packetTag);
+    Point pointFromRow(std::vector<std::string> columns, int apid);
     void addSpacecraftRows(const std::string& text);
     long rawFor(Point& p, std::uint64_t frameNumber);
     void put(std::uint8_t* packet, const Point& p, long raw) const;
