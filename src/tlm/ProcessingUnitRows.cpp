@@ -4,6 +4,7 @@
 
 #include "tlm/ProcessingUnitRows.h"
 
+#include "tlm/RowDeclarations.h"
 #include "ui/PanelIds.h"
 
 namespace orv {
@@ -23,88 +24,10 @@ namespace D = ui::DOOR;
 namespace M = ui::MAG;
 namespace H = ui::PARTNER_HK;
 
-// The fields of one panel, by control.
-struct On {
-    P panel;
-    constexpr FieldRef operator()(int control) const { return {panel, control}; }
-};
-constexpr On summary{P::IDPU_SUMMARY}, steu{P::STEU}, swea{P::SWEA}, temps{P::TEMPERATURES},
+using namespace rows;
+
+constexpr OnPanel summary{P::IDPU_SUMMARY}, steu{P::STEU}, swea{P::SWEA}, temps{P::TEMPERATURES},
     burst{P::BURST}, door{P::DOOR}, mag{P::MAG}, partner{P::PARTNER_HK};
-
-constexpr RowFields fields(FieldRef a) {
-    return RowFields{{a}, 1};
-}
-constexpr RowFields fields(FieldRef a, FieldRef b) {
-    return RowFields{{a, b}, 2};
-}
-constexpr RowFields fields(FieldRef a, FieldRef b, FieldRef c) {
-    return RowFields{{a, b, c}, 3};
-}
-
-// A value row of its kind's reading, or of the reading given.
-constexpr PageRow value(std::string_view mnemonic, RowKind kind, RowFields f, G gate = G::Open) {
-    PageRow r;
-    r.mnemonic = mnemonic;
-    r.kind = kind;
-    r.reading = stepsOf(kind).reading;
-    r.fields = f;
-    r.gate = std::uint8_t(gate);
-    return r;
-}
-constexpr PageRow value(std::string_view mnemonic, RowKind kind, Reading reading, RowFields f,
-                        G gate) {
-    PageRow r = value(mnemonic, kind, f, gate);
-    r.reading = reading;
-    return r;
-}
-// A value row whose point, missing from the database, is passed over without a report.
-constexpr PageRow unreported(PageRow r) {
-    r.reportMissing = false;
-    return r;
-}
-constexpr PageRow procedure(std::string_view mnemonic, Reading reading, UnitProcedure which,
-                            RowFields f = {}, StatusBlockUse block = {}) {
-    PageRow r;
-    r.mnemonic = mnemonic;
-    r.kind = K::Procedure;
-    r.reading = reading;
-    r.fields = f;
-    r.procedure = std::uint8_t(which);
-    r.block = block;
-    return r;
-}
-// A point the procedure of a row above reads too.
-constexpr PageRow readBy(std::string_view mnemonic, Reading reading, RowFields f = {}) {
-    PageRow r;
-    r.mnemonic = mnemonic;
-    r.kind = K::ReadByProcedure;
-    r.reading = reading;
-    r.fields = f;
-    return r;
-}
-constexpr PageRow judged(std::string_view mnemonic, Reading reading, const BitWord& word,
-                         FieldRef wordField, StatusBlockUse block) {
-    PageRow r;
-    r.mnemonic = mnemonic;
-    r.kind = K::JudgedBits;
-    r.reading = reading;
-    r.fields = fields(wordField);
-    r.block = block;
-    r.word = &word;
-    return r;
-}
-constexpr PageRow masked(std::string_view mnemonic, Reading reading, const BitMask& mask,
-                         FieldRef maskField, G gate, StatusBlockUse block = {}) {
-    PageRow r;
-    r.mnemonic = mnemonic;
-    r.kind = K::BitMask;
-    r.reading = reading;
-    r.fields = fields(maskField);
-    r.gate = std::uint8_t(gate);
-    r.block = block;
-    r.mask = &mask;
-    return r;
-}
 
 // ---- the words of bits, most significant bit first -----------------------------------------
 

@@ -1,0 +1,50 @@
+// The declared rows of the processing-unit pages against the sample mission's panels and
+// database: a row that names another panel's control, or a control of the wrong kind, would
+// write where nobody looks and take the limit state of another point.
+
+#include "tlm/ProcessingUnitRows.h"
+#include "tlm/HousekeepingFixture.h"
+
+#include <string>
+
+namespace orv::test {
+namespace {
+
+class ProcessingUnitRowsTest : public HousekeepingFixture {
+  protected:
+    // Where the row's field is, or why it is not there.
+    std::string problem(FieldRef f) {
+        const int handle = panel(f.panel);
+        if (handle <= 0) return "panel not loaded";
+        if (f.control < 0 || std::size_t(f.control) >= ui().panel(handle).controls.size())
+            return "no such control";
+        const ControlKind kind = ui().control(handle, f.control).kind;
+        if (kind != ControlKind::Numeric && kind != ControlKind::String)
+            return "not a value display";
+        return {};
+    }
+};
+
+TEST_F(ProcessingUnitRowsTest, every_field_is_a_value_display_labelled_with_its_point) {
+    for (const PageRow& row : processingUnitRows()) {
+        SCOPED_TRACE(std::string(row.mnemonic));
+        ASSERT_GE(db().LookupTlmPoint(row.mnemonic), 0);
+        const std::uint8_t* state = &db().telemetryRows().entry(db().lastLookupRow()).limitState;
+        for (int k = 0; k < row.fields.n; ++k) {
+            const FieldRef f = row.fields.f[k];
+            ASSERT_EQ(problem(f), "") << k;
+            const std::string& label = ui().control(panel(f.panel), f.control).label;
+            EXPECT_EQ(db().FindLimitState(label), state) << k << " " << label;
+        }
+        const int bits = row.word ? row.word->bits : row.mask ? row.mask->bits : 0;
+        const ui::PanelId page = row.word   ? row.word->page
+                                 : row.mask ? row.mask->page
+                                            : ui::PanelId{};
+        const int* fields = row.word ? row.word->fields : row.mask ? row.mask->fields : nullptr;
+        for (int b = 0; b < bits; ++b)
+            EXPECT_EQ(problem(FieldRef{page, fields[b]}), "") << "bit field " << b;
+    }
+}
+
+} // namespace
+} // namespace orv::test
