@@ -23,6 +23,10 @@ class ProcessingUnitRowsTest : public HousekeepingFixture {
             return "not a value display";
         return {};
     }
+    void expectBitFields(ui::PanelId page, const int* fields, int bits) {
+        for (int b = 0; b < bits; ++b)
+            EXPECT_EQ(problem(FieldRef{page, fields[b]}), "") << "bit field " << b;
+    }
 };
 
 TEST_F(ProcessingUnitRowsTest, every_field_is_a_value_display_labelled_with_its_point) {
@@ -36,13 +40,8 @@ TEST_F(ProcessingUnitRowsTest, every_field_is_a_value_display_labelled_with_its_
             const std::string& label = ui().control(panel(f.panel), f.control).label;
             EXPECT_EQ(db().FindLimitState(label), state) << k << " " << label;
         }
-        const int bits = row.word ? row.word->bits : row.mask ? row.mask->bits : 0;
-        const ui::PanelId page = row.word   ? row.word->page
-                                 : row.mask ? row.mask->page
-                                            : ui::PanelId{};
-        const int* fields = row.word ? row.word->fields : row.mask ? row.mask->fields : nullptr;
-        for (int b = 0; b < bits; ++b)
-            EXPECT_EQ(problem(FieldRef{page, fields[b]}), "") << "bit field " << b;
+        if (row.word) expectBitFields(row.word->page, row.word->fields, row.word->bits);
+        if (row.mask) expectBitFields(row.mask->page, row.mask->fields, row.mask->bits);
     }
 }
 
