@@ -50,7 +50,6 @@ class PageEngine {
     // ---- steps for the page's procedures --------------------------------------------------
     const PageRow& row(std::size_t i) const { return m_rows[i]; }
     Field field(FieldRef f) const;
-    Field field(ui::PanelId panel, int control) const { return field(FieldRef{panel, control}); }
     // The row's database row: a table read after the first packet. Null, and reported when the
     // row says so, when the point is missing from the database.
     RowMemo* lookup(std::size_t i) {

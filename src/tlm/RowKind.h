@@ -38,10 +38,6 @@ enum class RowKind : std::uint8_t {
     ReadByProcedure,
 };
 
-constexpr bool isValueKind(RowKind k) {
-    return k < RowKind::JudgedBits;
-}
-
 // How a value row's number is made from its raw reading.
 enum class Conversion : std::uint8_t {
     Linear,           // gain x raw + offset
