@@ -151,6 +151,12 @@ void makeEveryRowMove(Databases& db, std::vector<std::array<std::uint8_t, 272>>&
         }
 }
 
+// One timed packet: callgrind counts in here, leaving out the start-up and the warm-up
+// (scripts/housekeeping-instructions).
+[[gnu::noinline]] void timedPacket(ProcessingUnitPages& pages, const std::uint8_t* packet) {
+    pages.ProcessUnitHousekeeping(packet);
+}
+
 void BM_ProcessUnitHousekeeping(benchmark::State& state) {
     const std::filesystem::path dir = makeMission();
     SilentDialogs dialogs;
@@ -175,7 +181,7 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
     const long long before = g_allocations.load();
     std::size_t i = 0;
     for (auto _ : state) {
-        pages.ProcessUnitHousekeeping(packets[i].data());
+        timedPacket(pages, packets[i].data());
         i = (i + 1) % packets.size();
     }
     const long long allocations = g_allocations.load() - before;

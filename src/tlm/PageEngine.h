@@ -53,6 +53,7 @@ class PageEngine {
     // The row's database row: a table read after the first packet. Null, and reported when the
     // row says so, when the point is missing from the database.
     RowMemo* lookup(std::size_t i) {
+        // The memo before the row's own flag: nearly every lookup ends there.
         RowMemo& r = m_memos[i];
         if (r.generation == m_seenGeneration) return &r;
         return lookupAfresh(i, m_rows[i].reportMissing);
