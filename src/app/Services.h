@@ -1,8 +1,9 @@
 #pragma once
-// What nearly every part of the console uses: the panel model with the handles of the loaded
-// panels, the dialogs, the clock, the event gate, the callback registry, the configuration, the
-// databases, the event log, the mission directory and the command line's focus. The console
-// makes one bundle and hands it to each subsystem together with the subsystems that one calls.
+// What nearly every part of the console uses: the panel model (which knows the handles of the
+// loaded panels), the dialogs, the clock, the event gate, the callback registry, the
+// configuration, the databases, the event log, the mission directory and the command line's
+// focus. The console makes one bundle and hands it to each subsystem together with the
+// subsystems that one calls.
 
 #include "app/CommandLineFocus.h"
 #include "app/Configuration.h"
@@ -15,7 +16,6 @@
 #include "rt/UserInterface.h"
 #include "ui/PanelIds.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,9 +55,8 @@ class Services {
         m_parts.eventLog.LogEvent(text, color, kind);
     }
 
-    // The handle of a loaded panel, 0 before it is loaded (start-up sets them).
-    int panel(ui::PanelId id) const { return m_handles[static_cast<int>(id)]; }
-    void setPanel(ui::PanelId id, int handle) { m_handles[static_cast<int>(id)] = handle; }
+    // The handle of a loaded panel, 0 before it is loaded (the panel model keeps them).
+    int panel(ui::PanelId id) const { return m_parts.ui.panelHandle(static_cast<int>(id)); }
 
     // A path below the mission directory ("log/x.tlm" -> "<workdir>/log/x.tlm").
     std::string path(std::string_view relative) const;
@@ -67,7 +66,6 @@ class Services {
 
   private:
     Parts m_parts;
-    std::array<int, ui::kPanelIdCount> m_handles{};
     CommandLineFocus m_focus;
 };
 

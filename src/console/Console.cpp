@@ -5,7 +5,8 @@
 namespace orv {
 
 Console::Console(ConsoleEnvironment env)
-    : m_env(std::move(env)), m_dialogs(m_env.dialogs, m_gate), m_ui(m_env.resources, m_callbacks),
+    : m_env(std::move(env)), m_dialogs(m_env.dialogs, m_gate),
+      m_ui(m_env.resources, m_callbacks, ui::kPanelResources),
       m_services({m_ui, m_dialogs, m_env.clock, m_gate, m_callbacks, m_config, m_databases,
                   m_eventLog, m_env.workDir}),
       m_eventLog(m_services, m_recording), m_recording(m_services), m_grace(m_config),

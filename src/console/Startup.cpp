@@ -89,7 +89,6 @@ bool Startup::loadPanels() {
         int handle =
             ui.LoadPanel(topLevel ? 0 : m_services.panel(P::MAIN), res.file, res.resourceId);
         if (handle < 0) return false;
-        m_services.setPanel(id, handle);
         ++load;
         if (id == P::SPLASH) {
             ui.SetCtrlVal(handle, ui::SPLASH::VERSION, kVersionLabel);
@@ -175,7 +174,6 @@ void Startup::openRecordingFiles() {
 void Startup::showConsole() {
     UserInterface& ui = m_services.ui();
     ui.DiscardPanel(m_services.panel(P::SPLASH));
-    m_services.setPanel(P::SPLASH, 0);
     for (P id : {P::MAIN, P::STATUS, P::CMDLIST, P::CMDPANEL})
         ui.DisplayPanel(m_services.panel(id));
     m_services.focus().makeCommandLineActive();

@@ -77,6 +77,7 @@ struct Panel {
     std::string name; // constant name from the resource file
     std::string file; // resource file, e.g. "orval.uir"
     int resourceId = 0;
+    int id = -1;    // place in the model's panel catalogue; -1 when the catalogue lacks it
     int parent = 0; // 0: top-level
     std::string title;
     bool visible = false;

@@ -2,14 +2,24 @@
 
 #include "rt/ResourceParser.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace orv {
 
-UserInterface::UserInterface(const ResourceSource& resources, const CallbackRegistry& callbacks)
-    : m_resources(resources), m_callbacks(callbacks) {
+namespace {
+Q_LOGGING_CATEGORY(lcPanels, "orvalet.panels", QtInfoMsg)
+} // namespace
+
+UserInterface::UserInterface(const ResourceSource& resources, const CallbackRegistry& callbacks,
+                             std::span<const PanelResource> catalogue)
+    : m_resources(resources), m_callbacks(callbacks), m_catalogue(catalogue),
+      m_handles(catalogue.size(), 0) {
     m_panels.emplace_back(); // handles start at 1
+    m_controls.emplace_back();
 }
 
 UserInterface::~UserInterface() = default;
@@ -81,18 +91,64 @@ int UserInterface::LoadPanel(int parent, std::string_view file, int resourceId) 
     auto panel = std::make_unique<Panel>(*tmpl);
     std::string error;
     if (!bindCallbacks(*panel, error)) return failed(error);
-    panel->handle = int(m_panels.size());
+    int handle = int(m_panels.size());
+    panel->handle = handle;
+    panel->id = catalogueId(file, resourceId);
     panel->parent = parent;
     panel->visible = false;
+    if (panel->id >= 0) m_handles[std::size_t(panel->id)] = handle;
+    m_controls.push_back({panel->controls.data(), int(panel->controls.size()), panel->id});
+    m_handleLimit = unsigned(m_controls.size());
     m_panels.push_back(std::move(panel));
-    int handle = int(m_panels.size()) - 1;
     for (UiObserver* o : m_observers)
         o->panelLoaded(handle);
     return handle;
 }
 
+int UserInterface::catalogueId(std::string_view file, int resourceId) const {
+    for (std::size_t id = 0; id < m_catalogue.size(); ++id)
+        if (m_catalogue[id].file == file && m_catalogue[id].resourceId == resourceId)
+            return int(id);
+    return -1;
+}
+
 bool UserInterface::isValid(int panel) const {
     return panel > 0 && panel < int(m_panels.size()) && m_panels[panel];
+}
+
+const Panel& UserInterface::panel(int handle) const {
+    if (isValid(handle)) return *m_panels[handle];
+    qCWarning(lcPanels, "panel: no panel has handle %d", handle);
+    return m_emptyPanel;
+}
+
+std::string UserInterface::describe(int panelId, int control) const {
+    std::string index = std::to_string(control);
+    if (std::size_t(panelId) >= m_catalogue.size()) return "control " + index;
+    std::string owner = m_catalogue[std::size_t(panelId)].name;
+    int handle = m_handles[std::size_t(panelId)];
+    if (handle > 0 && std::size_t(control) < m_panels[handle]->controls.size())
+        return owner + "::" + m_panels[handle]->controls[std::size_t(control)].name;
+    return "control " + index + " of " + owner;
+}
+
+void UserInterface::refuse(int panel, int panelId, int control, const char* operation) const {
+    if (!isValid(panel)) {
+        if (std::size_t(panelId) < m_catalogue.size() && panel == 0)
+            qCWarning(lcPanels, "%s: panel %s is not loaded (control %d)", operation,
+                      m_catalogue[std::size_t(panelId)].name, control);
+        else
+            qCWarning(lcPanels, "%s: no panel has handle %d (control %d)", operation, panel,
+                      control);
+        return;
+    }
+    const Panel& p = *m_panels[panel];
+    if (std::size_t(control) >= p.controls.size())
+        qCWarning(lcPanels, "%s: panel %s (handle %d) has no control %d; it has %d", operation,
+                  p.name.c_str(), panel, control, int(p.controls.size()));
+    else
+        qCWarning(lcPanels, "%s: %s used with panel %s (handle %d)", operation,
+                  describe(panelId, control).c_str(), p.name.c_str(), panel);
 }
 
 int UserInterface::findPanel(std::string_view name) const {
@@ -115,8 +171,7 @@ void UserInterface::touchPanel(int panel) {
         o->panelChanged(panel);
 }
 
-void UserInterface::touchControl(int panel, int control, bool structural) {
-    Control& c = ctrl(panel, control);
+void UserInterface::touchControl(int panel, int control, Control& c, bool structural) {
     ++c.revision;
     if (structural) ++c.structureRevision;
     for (UiObserver* o : m_observers)
@@ -140,6 +195,9 @@ void UserInterface::DiscardPanel(int panel) {
     if (!isValid(panel)) return;
     for (UiObserver* o : m_observers)
         o->panelDiscarded(panel);
+    if (int id = m_panels[panel]->id; id >= 0 && m_handles[std::size_t(id)] == panel)
+        m_handles[std::size_t(id)] = 0;
+    m_controls[panel] = {};
     m_panels[panel].reset();
     if (m_activePanel == panel) m_activePanel = -1;
 }
@@ -195,48 +253,53 @@ void UserInterface::SetActivePanel(int panel) {
         o->activeControlChanged(panel, m_panels[panel]->activeControl);
 }
 
-void UserInterface::SetCtrlVal(int panel, int control, double value) {
-    Control& c = ctrl(panel, control);
-    if (c.kind == ControlKind::String || c.kind == ControlKind::TextMessage) {
+void UserInterface::SetCtrlVal(int panel, ControlIndex control, double value) {
+    Control* c = find(panel, control, "SetCtrlVal");
+    if (!c) return;
+    if (c->kind == ControlKind::String || c->kind == ControlKind::TextMessage) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%g", value);
-        SetCtrlVal(panel, control, std::string_view(buf));
+        if (assignText(*c, buf)) touchControl(panel, control.index, *c, false);
         return;
     }
-    if (c.kind == ControlKind::Ring) c.selectedIndex = int(value);
-    if (c.number == value) return;
-    c.number = value;
-    touchControl(panel, control, false);
+    if (c->kind == ControlKind::Ring) c->selectedIndex = int(value);
+    if (c->number == value) return;
+    c->number = value;
+    touchControl(panel, control.index, *c, false);
 }
 
-void UserInterface::SetCtrlVal(int panel, int control, std::string_view value) {
-    Control& c = ctrl(panel, control);
-    if (c.kind == ControlKind::TextBox) {
+void UserInterface::SetCtrlVal(int panel, ControlIndex control, std::string_view value) {
+    Control* c = find(panel, control, "SetCtrlVal");
+    if (!c) return;
+    if (c->kind == ControlKind::TextBox) {
         ResetTextBox(panel, control, value);
         return;
     }
-    if (assignText(c, value)) touchControl(panel, control, false);
+    if (assignText(*c, value)) touchControl(panel, control.index, *c, false);
 }
 
-bool UserInterface::assignText(Control& c, std::string_view text) {
+namespace {
+// Apart, so that the common case of assignText below stays a leaf without saved registers.
+[[gnu::noinline]] void replaceText(std::string& text, std::string_view with) {
+    text.assign(with.data(), with.size());
+}
+} // namespace
+
+inline bool UserInterface::assignText(Control& c, std::string_view text) {
     if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength))
         text = text.substr(0, c.maxLength);
     if (c.text.size() != text.size()) {
-        c.text.assign(text.data(), text.size());
+        replaceText(c.text, text);
         return true;
     }
     // Value texts are short and mostly keep their length: compared and copied in place.
-    bool changed = false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (c.text[i] != text[i]) {
-            c.text[i] = text[i];
-            changed = true;
-        }
-    return changed;
+    if (text.empty() || std::memcmp(c.text.data(), text.data(), text.size()) == 0) return false;
+    std::memmove(c.text.data(), text.data(), text.size());
+    return true;
 }
 
-void UserInterface::ShowValue(int panel, int control, double number, std::string_view text) {
-    Control& c = ctrl(panel, control);
+void UserInterface::showValue(int panel, int control, Control& c, double number,
+                              std::string_view text) {
     if (c.kind == ControlKind::Numeric) {
         if (c.number == number) return;
         c.number = number;
@@ -251,8 +314,7 @@ void UserInterface::ShowValue(int panel, int control, double number, std::string
         o->controlChanged(panel, control);
 }
 
-void UserInterface::setCtrlAttribute(int panel, int control, CtrlAttr attr, int value) {
-    Control& c = ctrl(panel, control);
+void UserInterface::setCtrlAttribute(int panel, int control, Control& c, CtrlAttr attr, int value) {
     int* field = nullptr;
     Rgb* colour = nullptr;
     bool* flag = nullptr;
@@ -307,32 +369,31 @@ void UserInterface::setCtrlAttribute(int panel, int control, CtrlAttr attr, int 
         if (*field == value) return;
         *field = value;
     }
-    touchControl(panel, control, false);
+    touchControl(panel, control, c, false);
 }
 
-void UserInterface::SetCtrlAttribute(int panel, int control, CtrlAttr attr,
+void UserInterface::SetCtrlAttribute(int panel, ControlIndex control, CtrlAttr attr,
                                      std::string_view value) {
-    if (attr != CtrlAttr::Label) return;
-    Control& c = ctrl(panel, control);
-    if (c.label == value) return;
-    c.label = value;
-    touchControl(panel, control, false);
+    Control* c = find(panel, control, "SetCtrlAttribute");
+    if (!c || attr != CtrlAttr::Label || c->label == value) return;
+    c->label = value;
+    touchControl(panel, control.index, *c, false);
 }
 
-void UserInterface::SetCtrlIndex(int panel, int control, int index) {
-    Control& c = ctrl(panel, control);
-    if (c.selectedIndex == index) return;
-    c.selectedIndex = index;
-    if (c.kind == ControlKind::Ring && index >= 0 && index < int(c.items.size()))
-        c.number = c.items[index].value;
-    touchControl(panel, control, false);
+void UserInterface::SetCtrlIndex(int panel, ControlIndex control, int index) {
+    Control* c = find(panel, control, "SetCtrlIndex");
+    if (!c || c->selectedIndex == index) return;
+    c->selectedIndex = index;
+    if (c->kind == ControlKind::Ring && index >= 0 && index < int(c->items.size()))
+        c->number = c->items[index].value;
+    touchControl(panel, control.index, *c, false);
 }
 
-void UserInterface::SetActiveCtrl(int panel, int control) {
-    if (!isValid(panel)) return;
-    m_panels[panel]->activeControl = control;
+void UserInterface::SetActiveCtrl(int panel, ControlIndex control) {
+    if (!find(panel, control, "SetActiveCtrl")) return;
+    m_panels[panel]->activeControl = control.index;
     for (UiObserver* o : m_observers)
-        o->activeControlChanged(panel, control);
+        o->activeControlChanged(panel, control.index);
 }
 
 void UserInterface::FakeKeystroke(int keyCode) {
@@ -342,87 +403,94 @@ void UserInterface::FakeKeystroke(int keyCode) {
     fireControlEvent(UiEvent{m_activePanel, control, EventKind::KeyPress, keyCode, 0});
 }
 
-void UserInterface::InsertListItem(int panel, int control, int index, std::string_view label,
-                                   double value) {
-    Control& c = ctrl(panel, control);
-    bool append = index < 0 || index >= int(c.items.size());
+void UserInterface::InsertListItem(int panel, ControlIndex control, int index,
+                                   std::string_view label, double value) {
+    Control* c = find(panel, control, "InsertListItem");
+    if (!c) return;
+    bool append = index < 0 || index >= int(c->items.size());
     ListItem item{std::string(label), value, false};
     if (append)
-        c.items.push_back(std::move(item));
+        c->items.push_back(std::move(item));
     else
-        c.items.insert(c.items.begin() + index, std::move(item));
-    touchControl(panel, control, !append);
+        c->items.insert(c->items.begin() + index, std::move(item));
+    touchControl(panel, control.index, *c, !append);
 }
 
-void UserInterface::ReplaceListItem(int panel, int control, int index, std::string_view label,
-                                    double value) {
-    Control& c = ctrl(panel, control);
-    if (index < 0 || index >= int(c.items.size())) return;
-    c.items[index].label = label;
-    c.items[index].value = value;
-    touchControl(panel, control, true);
+void UserInterface::ReplaceListItem(int panel, ControlIndex control, int index,
+                                    std::string_view label, double value) {
+    Control* c = find(panel, control, "ReplaceListItem");
+    if (!c || index < 0 || index >= int(c->items.size())) return;
+    c->items[index].label = label;
+    c->items[index].value = value;
+    touchControl(panel, control.index, *c, true);
 }
 
-void UserInterface::DeleteListItem(int panel, int control, int index, int count) {
-    Control& c = ctrl(panel, control);
-    int n = int(c.items.size());
+void UserInterface::DeleteListItem(int panel, ControlIndex control, int index, int count) {
+    Control* c = find(panel, control, "DeleteListItem");
+    if (!c) return;
+    int n = int(c->items.size());
     if (index < 0 || index >= n) return;
     int end = count < 0 ? n : std::min(n, index + count);
-    c.items.erase(c.items.begin() + index, c.items.begin() + end);
-    if (c.selectedIndex >= int(c.items.size())) c.selectedIndex = int(c.items.size()) - 1;
-    touchControl(panel, control, true);
+    c->items.erase(c->items.begin() + index, c->items.begin() + end);
+    if (c->selectedIndex >= int(c->items.size())) c->selectedIndex = int(c->items.size()) - 1;
+    touchControl(panel, control.index, *c, true);
 }
 
-void UserInterface::ClearListCtrl(int panel, int control) {
-    Control& c = ctrl(panel, control);
-    c.items.clear();
-    c.selectedIndex = -1;
-    c.firstVisibleLine = 0;
-    touchControl(panel, control, true);
+void UserInterface::ClearListCtrl(int panel, ControlIndex control) {
+    Control* c = find(panel, control, "ClearListCtrl");
+    if (!c) return;
+    c->items.clear();
+    c->selectedIndex = -1;
+    c->firstVisibleLine = 0;
+    touchControl(panel, control.index, *c, true);
 }
 
-void UserInterface::CheckListItem(int panel, int control, int index, bool checked) {
-    Control& c = ctrl(panel, control);
-    if (index < 0 || index >= int(c.items.size()) || c.items[index].checked == checked) return;
-    c.items[index].checked = checked;
-    touchControl(panel, control, true);
+void UserInterface::CheckListItem(int panel, ControlIndex control, int index, bool checked) {
+    Control* c = find(panel, control, "CheckListItem");
+    if (!c || index < 0 || index >= int(c->items.size()) || c->items[index].checked == checked)
+        return;
+    c->items[index].checked = checked;
+    touchControl(panel, control.index, *c, true);
 }
 
-const std::string& UserInterface::GetLabelFromIndex(int panel, int control, int index) const {
-    static const std::string kNone;
-    const Control& c = this->control(panel, control);
-    return index >= 0 && index < int(c.items.size()) ? c.items[index].label : kNone;
+const std::string& UserInterface::GetLabelFromIndex(int panel, ControlIndex control,
+                                                    int index) const {
+    const Control& c = read(panel, control, "GetLabelFromIndex");
+    return index >= 0 && index < int(c.items.size()) ? c.items[index].label : m_empty.label;
 }
 
-double UserInterface::GetValueFromIndex(int panel, int control, int index) const {
-    const Control& c = this->control(panel, control);
+double UserInterface::GetValueFromIndex(int panel, ControlIndex control, int index) const {
+    const Control& c = read(panel, control, "GetValueFromIndex");
     return index >= 0 && index < int(c.items.size()) ? c.items[index].value : 0;
 }
 
-bool UserInterface::IsListItemChecked(int panel, int control, int index) const {
-    const Control& c = this->control(panel, control);
+bool UserInterface::IsListItemChecked(int panel, ControlIndex control, int index) const {
+    const Control& c = read(panel, control, "IsListItemChecked");
     return index >= 0 && index < int(c.items.size()) && c.items[index].checked;
 }
 
-void UserInterface::InsertTextBoxLine(int panel, int control, int index, std::string_view line) {
-    Control& c = ctrl(panel, control);
-    bool append = index < 0 || index >= int(c.lines.size());
+void UserInterface::InsertTextBoxLine(int panel, ControlIndex control, int index,
+                                      std::string_view line) {
+    Control* c = find(panel, control, "InsertTextBoxLine");
+    if (!c) return;
+    bool append = index < 0 || index >= int(c->lines.size());
     if (append)
-        c.lines.emplace_back(line);
+        c->lines.emplace_back(line);
     else
-        c.lines.insert(c.lines.begin() + index, std::string(line));
-    touchControl(panel, control, !append);
+        c->lines.insert(c->lines.begin() + index, std::string(line));
+    touchControl(panel, control.index, *c, !append);
 }
 
-void UserInterface::DeleteTextBoxLine(int panel, int control, int index) {
-    Control& c = ctrl(panel, control);
-    if (index < 0 || index >= int(c.lines.size())) return;
-    c.lines.erase(c.lines.begin() + index);
-    touchControl(panel, control, true);
+void UserInterface::DeleteTextBoxLine(int panel, ControlIndex control, int index) {
+    Control* c = find(panel, control, "DeleteTextBoxLine");
+    if (!c || index < 0 || index >= int(c->lines.size())) return;
+    c->lines.erase(c->lines.begin() + index);
+    touchControl(panel, control.index, *c, true);
 }
 
-void UserInterface::ResetTextBox(int panel, int control, std::string_view text) {
-    Control& c = ctrl(panel, control);
+void UserInterface::ResetTextBox(int panel, ControlIndex control, std::string_view text) {
+    Control* c = find(panel, control, "ResetTextBox");
+    if (!c) return;
     // The raw views reset their boxes on every frame: the line strings are reused, so once
     // they have grown to size a reset allocates nothing.
     std::size_t count = 0;
@@ -430,15 +498,15 @@ void UserInterface::ResetTextBox(int panel, int control, std::string_view text) 
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) nl = text.size();
-        if (count < c.lines.size())
-            c.lines[count].assign(text.data() + start, nl - start);
+        if (count < c->lines.size())
+            c->lines[count].assign(text.data() + start, nl - start);
         else
-            c.lines.emplace_back(text.substr(start, nl - start));
+            c->lines.emplace_back(text.substr(start, nl - start));
         ++count;
         start = nl + 1;
     }
-    c.lines.resize(count);
-    touchControl(panel, control, true);
+    c->lines.resize(count);
+    touchControl(panel, control.index, *c, true);
 }
 
 int UserInterface::fireControlEvent(const UiEvent& event) {

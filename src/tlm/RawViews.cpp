@@ -10,7 +10,9 @@
 namespace orv {
 
 namespace {
-// The raw views share their control names on all three panels.
+// The raw views share their control names on all three panels. The two APID views are reached
+// through the first one's constants by bare index: the model refuses a constant of one panel
+// with the other panel's handle.
 namespace V = ui::RAW_APID1;
 constexpr bool sameLayout() {
     namespace W = ui::RAW_APID2;
@@ -90,7 +92,7 @@ void RawViews::refreshApidView(int index, Redraw why) {
         std::memcpy(v.bytes.data(), m_validator.workingCopy(), kFrameSize);
         v.filled = true;
     }
-    v.swapped = m_services.ui().GetCtrlNumber(v.panel, V::RAW_SWAP) != 0;
+    v.swapped = m_services.ui().GetCtrlNumber(v.panel, V::RAW_SWAP.index) != 0;
     render(v, true);
 }
 
@@ -101,7 +103,7 @@ void RawViews::packetReceived(int apid, int count) {
         if (panel <= 0 || selector(panel) != apid) continue;
         m_apid[std::size_t(i)].panel = panel;
         refreshApidView(i, Redraw::Received);
-        m_services.ui().SetCtrlVal(panel, V::PKT_COUNT, double(count));
+        m_services.ui().SetCtrlVal(panel, V::PKT_COUNT.index, double(count));
     }
 }
 
@@ -109,7 +111,7 @@ void RawViews::showBadChecksums(int apid, int count) {
     for (ui::PanelId id : {ui::PanelId::RAW_APID1, ui::PanelId::RAW_APID2}) {
         int panel = m_services.panel(id);
         if (panel > 0 && selector(panel) == apid)
-            m_services.ui().SetCtrlVal(panel, V::BAD_CKSUM, double(count));
+            m_services.ui().SetCtrlVal(panel, V::BAD_CKSUM.index, double(count));
     }
 }
 
@@ -118,7 +120,7 @@ void RawViews::clearPacketCounts(int first, int last) {
         int panel = m_services.panel(id);
         if (panel <= 0) continue;
         int s = selector(panel);
-        if (s >= first && s <= last) m_services.ui().SetCtrlVal(panel, V::PKT_COUNT, 0.0);
+        if (s >= first && s <= last) m_services.ui().SetCtrlVal(panel, V::PKT_COUNT.index, 0.0);
     }
 }
 
@@ -203,9 +205,9 @@ int RawViews::ClearApid(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     UserInterface& ui = m_services.ui();
     if (apidViewOf(event.panel) >= 0) {
-        ui.ResetTextBox(event.panel, V::RAW_VIEW, "");
-        ui.SetCtrlVal(event.panel, V::PKT_COUNT, 0.0);
-        ui.SetCtrlVal(event.panel, V::BAD_CKSUM, 0.0);
+        ui.ResetTextBox(event.panel, V::RAW_VIEW.index, "");
+        ui.SetCtrlVal(event.panel, V::PKT_COUNT.index, 0.0);
+        ui.SetCtrlVal(event.panel, V::BAD_CKSUM.index, 0.0);
         int s = selector(event.panel);
         if (s >= 0 && s < PacketValidator::kApidCount) m_validator.clearBadChecksums(s);
     } else {

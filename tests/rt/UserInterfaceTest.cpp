@@ -1,8 +1,12 @@
 #include "rt/UserInterface.h"
 #include "rt/Color.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace orv {
@@ -21,6 +25,25 @@ class MapSource : public ResourceSource {
 struct Recorder : UiObserver {
     int changes = 0;
     void controlChanged(int, int) override { ++changes; }
+    void activeControlChanged(int, int) override { ++changes; }
+};
+
+// Collects Qt's log messages while it lives; Qt has one message handler per process.
+class Diagnostics {
+  public:
+    Diagnostics() : m_previous(qInstallMessageHandler(&collect)) { s_current = this; }
+    ~Diagnostics() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    std::vector<std::string> lines;
+
+  private:
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        s_current->lines.push_back(std::string(context.category) + ": " + text.toStdString());
+    }
+    static inline Diagnostics* s_current = nullptr;
+    QtMessageHandler m_previous;
 };
 
 class UserInterfaceTest : public ::testing::Test {
@@ -33,6 +56,12 @@ class UserInterfaceTest : public ::testing::Test {
 end
 panel 2 BAD "Bad"
   button X "x" callback=Nobody
+end
+panel 3 Q "Other"
+  numeric ONLY "Only"
+end
+panel 4 UNLISTED "Not in the catalogue"
+  numeric N "N"
 end
 )";
         callbacks.addControlCallback("OnPanel", [this](const UiEvent& e) {
@@ -47,6 +76,9 @@ end
     MapSource source;
     CallbackRegistry callbacks;
     std::vector<UiEvent> events;
+    // Panel ids 0, 1 and 2, as the generated headers would number them.
+    static constexpr PanelResource kCatalogue[] = {
+        {"a.uir", 1, "P"}, {"a.uir", 3, "Q"}, {"a.uir", 2, "BAD"}};
 };
 
 TEST_F(UserInterfaceTest, load_fails_for_a_missing_file_panel_or_callback) {
@@ -98,6 +130,77 @@ TEST_F(UserInterfaceTest, unchanged_values_notify_nobody_and_appends_keep_the_st
     EXPECT_EQ(ui.GetLabelFromIndex(h, log, 0), "zero");
     ui.DeleteListItem(h, log, 1, -1);
     EXPECT_EQ(ui.GetNumListItems(h, log), 1);
+}
+
+TEST_F(UserInterfaceTest, refused_controls_change_nothing_and_say_why) {
+    UserInterface ui(source, callbacks, kCatalogue);
+    Recorder rec;
+    ui.addObserver(&rec);
+    int p = ui.LoadPanel(0, "a.uir", 1);
+    ui.LoadPanel(0, "a.uir", 3);
+    int gone = ui.LoadPanel(0, "a.uir", 4);
+    ui.DiscardPanel(gone);
+    const ControlRef n{0, 2}, onlyOfQ{1, 0}, ofBad{2, 0};
+    struct Case {
+        const char* what;
+        int panel;
+        ControlIndex control;
+        std::string diagnostic;
+    } cases[] = {
+        {"handle 0", 0, 2, "no panel has handle 0 (control 2)"},
+        {"negative handle", -3, 2, "no panel has handle -3 (control 2)"},
+        {"handle never given", 99, 2, "no panel has handle 99 (control 2)"},
+        {"discarded panel", gone, 0,
+         "no panel has handle " + std::to_string(gone) + " (control 0)"},
+        {"negative index", p, -1, "panel P (handle 1) has no control -1; it has 3"},
+        {"index past the end", p, 3, "panel P (handle 1) has no control 3; it has 3"},
+        {"constant of another panel", p, onlyOfQ, "Q::ONLY used with panel P (handle 1)"},
+        {"constant whose panel is not loaded", ui.panelOf(ofBad), ofBad,
+         "panel BAD is not loaded (control 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Diagnostics log;
+        ui.SetCtrlVal(c.panel, c.control, 5.0);
+        ui.SetCtrlVal(c.panel, c.control, "text");
+        ui.ShowValue(c.panel, c.control, 6.0, "6");
+        ui.SetCtrlAttribute(c.panel, c.control, CtrlAttr::BackColor, int(colors::Red));
+        ui.SetCtrlAttribute(c.panel, c.control, CtrlAttr::Label, "label");
+        ui.SetCtrlIndex(c.panel, c.control, 1);
+        ui.SetActiveCtrl(c.panel, c.control);
+        ui.InsertListItem(c.panel, c.control, -1, "item");
+        ui.ClearListCtrl(c.panel, c.control);
+        ui.InsertTextBoxLine(c.panel, c.control, -1, "line");
+        ui.ResetTextBox(c.panel, c.control, "a\nb");
+        EXPECT_EQ(rec.changes, 0);
+        EXPECT_EQ(ui.GetCtrlNumber(c.panel, c.control), 0);
+        EXPECT_EQ(ui.GetCtrlString(c.panel, c.control), "");
+        EXPECT_EQ(ui.GetNumListItems(c.panel, c.control), 0);
+        EXPECT_EQ(ui.GetLabelFromIndex(c.panel, c.control, 0), "");
+        EXPECT_EQ(ui.control(c.panel, c.control).name, "");
+        ASSERT_EQ(log.lines.size(), 16u);
+        EXPECT_EQ(log.lines[0], "orvalet.panels: SetCtrlVal: " + c.diagnostic) << log.lines[0];
+        EXPECT_NE(log.lines[15].find(c.diagnostic), std::string::npos) << log.lines[15];
+    }
+    EXPECT_EQ(ui.control(p, n).number, 0) << "the refused writes left P's field alone";
+}
+
+TEST_F(UserInterfaceTest, control_constants_find_the_handle_of_their_panel) {
+    UserInterface ui(source, callbacks, kCatalogue);
+    const ControlRef n{0, 2}, only{1, 0};
+    int q = ui.LoadPanel(0, "a.uir", 3);
+    int p = ui.LoadPanel(0, "a.uir", 1);
+    int unlisted = ui.LoadPanel(0, "a.uir", 4);
+    EXPECT_EQ(ui.panelOf(n), p);
+    EXPECT_EQ(ui.panelOf(only), q);
+    ui.SetCtrlVal(n, 7.0);
+    ui.SetCtrlVal(q, only, 9.0);
+    EXPECT_EQ(ui.GetCtrlNumber(p, n.index), 7.0);
+    EXPECT_EQ(ui.GetCtrlNumber(only), 9.0);
+    EXPECT_EQ(ui.panel(unlisted).id, -1);
+    ui.DiscardPanel(p);
+    EXPECT_EQ(ui.panelOf(n), 0);
+    EXPECT_EQ(ui.panelHandle(7), 0);
 }
 
 TEST(ColorEscape, splits_colour_from_text_and_leaves_plain_lines_alone) {

@@ -41,8 +41,6 @@ class PageEngineTest : public HousekeepingFixture {
         m_services = std::make_unique<Services>(
             Services::Parts{ui(), *m_modal, m_clock, m_console->gate(), m_console->callbacks(),
                             config(), db(), m_console->eventLog(), m_dir.string()});
-        for (int id = 0; id < ui::kPanelIdCount; ++id)
-            m_services->setPanel(ui::PanelId(id), panel(ui::PanelId(id)));
     }
     std::unique_ptr<ModalDialogs> m_modal;
     std::unique_ptr<Services> m_services;
