@@ -1,6 +1,7 @@
 #include "app/CommandLineFocus.h"
 
 #include "app/Services.h"
+#include "ui/panels/Cmdbox.h"
 
 namespace orv {
 

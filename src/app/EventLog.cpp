@@ -2,6 +2,7 @@
 
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
+#include "ui/panels/Cmdbox.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "app/RecordingFiles.h"
 
 #include "app/Services.h"
+#include "ui/panels/Orval.h"
 
 #include <cstdio>
 

@@ -14,7 +14,7 @@
 #include "rt/EventGate.h"
 #include "rt/ModalDialogs.h"
 #include "rt/UserInterface.h"
-#include "ui/PanelIds.h"
+#include "ui/PanelId.h"
 
 #include <string>
 #include <string_view>

@@ -5,6 +5,8 @@
 #include "cmd/CommandLinkPort.h"
 #include "cmd/CommandVerification.h"
 #include "cmd/Commanding.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 namespace orv {
 

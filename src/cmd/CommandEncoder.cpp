@@ -6,6 +6,7 @@
 #include "cmd/ScmAssembler.h"
 #include "cmd/ScmHeaderPanel.h"
 #include "rt/HexDigit.h"
+#include "ui/panels/Cmdbox.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,6 +5,7 @@
 #include "cmd/CommandEncoder.h"
 #include "cmd/Commanding.h"
 #include "cmd/LineInterpreter.h"
+#include "ui/panels/Cmdbox.h"
 
 #include <algorithm>
 

@@ -4,6 +4,8 @@
 #include "app/TelemetryGrace.h"
 #include "cmd/Commanding.h"
 #include "cmd/ScmHeaderPanel.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 #include <algorithm>
 

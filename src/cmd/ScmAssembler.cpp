@@ -9,6 +9,8 @@
 #include "cmd/Commanding.h"
 #include "cmd/ScmHeaderPanel.h"
 #include "rt/TcpError.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 #include <cstdio>
 #include <cstring>

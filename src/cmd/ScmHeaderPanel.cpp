@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "cmd/Commanding.h"
+#include "ui/panels/Scm.h"
 
 #include <cstdio>
 #include <cstring>

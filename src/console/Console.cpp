@@ -1,6 +1,7 @@
 #include "console/Console.h"
 
 #include "console/Startup.h"
+#include "ui/panels/Orval.h"
 
 namespace orv {
 

@@ -36,6 +36,7 @@
 #include "tlm/ProcessingUnitPages.h"
 #include "tlm/TelemetryPackets.h"
 #include "ui/Menus.h"
+#include "ui/PanelId.h"
 #include "ui/QuickCommandPanel.h"
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
 #include "ui/QuickCommandPanel.h"
+#include "ui/panels/Cmdbox.h"
 
 #include <filesystem>
 

@@ -4,6 +4,8 @@
 #include "app/Services.h"
 #include "cmd/ArrHandler.h"
 #include "link/MocLinks.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 namespace orv {
 

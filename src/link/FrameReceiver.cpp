@@ -8,6 +8,7 @@
 #include "link/TelemetryRelayServer.h"
 #include "rt/TcpClient.h"
 #include "tlm/TelemetryPackets.h"
+#include "ui/panels/Orval.h"
 
 #include <QtCore/QTimer>
 #include <cstring>

@@ -4,6 +4,8 @@
 #include "app/Services.h"
 #include "app/TelemetryWatch.h"
 #include "link/FrameReceiver.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "rt/TcpServer.h"
+#include "ui/panels/Sep.h"
 
 #include <algorithm>
 

@@ -6,6 +6,9 @@
 #include "main/HeadlessShow.h"
 #include "main/HeadlessText.h"
 #include "main/HeadlessWait.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
+#include "ui/panels/Sep.h"
 
 #include <QtCore/QTimer>
 #include <charconv>

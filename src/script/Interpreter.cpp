@@ -2,6 +2,8 @@
 
 #include "app/Services.h"
 #include "cmd/CommandLine.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 namespace orv {
 

@@ -4,6 +4,7 @@
 #include "tlm/PacketValidator.h"
 #include "tlm/RawViews.h"
 #include "tlm/TelemetryPackets.h"
+#include "ui/panels/Orval.h"
 
 #include <cstdio>
 

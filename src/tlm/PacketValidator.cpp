@@ -4,6 +4,7 @@
 #include "app/TelemetryGrace.h"
 #include "tlm/ApidCounters.h"
 #include "tlm/RawViews.h"
+#include "ui/panels/Orval.h"
 
 #include <cstdio>
 #include <cstring>

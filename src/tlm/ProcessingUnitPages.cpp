@@ -7,6 +7,7 @@
 #include "tlm/LimitChecker.h"
 #include "tlm/PageFieldSteps.h"
 #include "tlm/ProcessingUnitRows.h"
+#include "ui/panels/Orval.h"
 
 #include <ctime>
 

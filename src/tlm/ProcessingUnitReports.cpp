@@ -6,6 +6,7 @@
 #include "tlm/LimitChecker.h"
 #include "tlm/PageFieldSteps.h"
 #include "tlm/ProcessingUnitPages.h"
+#include "ui/panels/Cmdbox.h"
 
 namespace orv {
 

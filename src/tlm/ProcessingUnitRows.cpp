@@ -5,7 +5,8 @@
 #include "tlm/ProcessingUnitRows.h"
 
 #include "tlm/RowDeclarations.h"
-#include "ui/PanelIds.h"
+#include "ui/panels/Orval.h"
+#include "ui/panels/Sep.h"
 
 namespace orv {
 

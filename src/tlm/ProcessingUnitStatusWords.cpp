@@ -7,6 +7,7 @@
 #include "tlm/LimitChecker.h"
 #include "tlm/PageFieldSteps.h"
 #include "tlm/ProcessingUnitPages.h"
+#include "ui/panels/Orval.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "tlm/PacketValidator.h"
 #include "tlm/TelemetryPackets.h"
+#include "ui/panels/Orval.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "ui/Menus.h"
 
 #include "app/Services.h"
+#include "ui/panels/Sep.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 // callbacks: hiding, printing and clearing.
 
 #include "rt/UiEvent.h"
-#include "ui/PanelIds.h"
+#include "ui/PanelId.h"
 
 #include <span>
 

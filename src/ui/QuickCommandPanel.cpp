@@ -1,6 +1,7 @@
 #include "ui/QuickCommandPanel.h"
 
 #include "app/Services.h"
+#include "ui/panels/Orval.h"
 
 #include <filesystem>
 #include <fstream>

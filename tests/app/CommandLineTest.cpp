@@ -1,5 +1,6 @@
 #include "cmd/CommandLine.h"
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Cmdbox.h"
 
 namespace orv::test {
 namespace {

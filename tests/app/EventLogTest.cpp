@@ -1,4 +1,5 @@
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Cmdbox.h"
 
 namespace orv::test {
 namespace {

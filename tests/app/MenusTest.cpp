@@ -1,4 +1,7 @@
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
+#include "ui/panels/Sep.h"
 
 #include <filesystem>
 

@@ -1,4 +1,6 @@
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 #include <filesystem>
 

@@ -1,5 +1,6 @@
 #include "support/ConsoleFixture.h"
 #include "tlm/CountDecompression.h"
+#include "ui/panels/Orval.h"
 
 #include <filesystem>
 

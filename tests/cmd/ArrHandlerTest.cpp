@@ -1,4 +1,7 @@
 #include "cmd/CommandFixture.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
+#include "ui/panels/Scm.h"
 
 namespace orv::test {
 namespace {

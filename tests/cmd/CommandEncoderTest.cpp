@@ -1,5 +1,7 @@
 #include "cmd/CommandEncoder.h"
 #include "cmd/CommandFixture.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Scm.h"
 
 namespace orv::test {
 namespace {

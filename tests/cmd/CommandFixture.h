@@ -4,6 +4,7 @@
 // installed per test.
 
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Cmdbox.h"
 
 #include <deque>
 #include <vector>

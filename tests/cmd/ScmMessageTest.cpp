@@ -1,4 +1,6 @@
 #include "cmd/CommandFixture.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Scm.h"
 
 namespace orv::test {
 namespace {

@@ -3,6 +3,8 @@
 
 #include "link/TestFrames.h"
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Orval.h"
+#include "ui/panels/Sep.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -3,6 +3,7 @@
 
 #include "tlm/FixedText.h"
 #include "tlm/HousekeepingFixture.h"
+#include "ui/panels/Orval.h"
 
 #include <random>
 

@@ -2,6 +2,7 @@
 
 #include "link/TestFrames.h"
 #include "support/ConsoleFixture.h"
+#include "ui/panels/Orval.h"
 
 namespace orv::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "rt/ModalDialogs.h"
 #include "tlm/HousekeepingFixture.h"
 #include "tlm/RowDeclarations.h"
+#include "ui/panels/Sep.h"
 
 #include <memory>
 #include <string>

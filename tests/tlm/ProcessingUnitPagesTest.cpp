@@ -2,6 +2,10 @@
 // latches, the error report, the gates and the command counters, built packet by packet.
 
 #include "tlm/HousekeepingFixture.h"
+#include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
+#include "ui/panels/Scm.h"
+#include "ui/panels/Sep.h"
 
 #include <filesystem>
 #include <iterator>
