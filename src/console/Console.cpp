@@ -1,6 +1,7 @@
 #include "console/Console.h"
 
 #include "console/Startup.h"
+#include "ui/PendingCallbacks.h"
 #include "ui/panels/Orval.h"
 
 namespace orv {
@@ -55,6 +56,7 @@ void Console::registerCallbacks() {
     r.addControlCallback("Scm_buttons",
                          [this](const UiEvent& e) { return m_scmHeader.Scm_buttons(e); });
     r.addControlCallback("CVClear", [this](const UiEvent& e) { return m_verification.CVClear(e); });
+    declarePendingCallbacks(r);
     // Processing-unit housekeeping decodes the packet area of the validated working copy.
     m_frames.setDecoder(512, [this](const std::uint8_t* work) {
         m_housekeeping.ProcessUnitHousekeeping(work + PacketValidator::kPacketOffset);

@@ -1,5 +1,7 @@
 #include "rt/CallbackRegistry.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -24,6 +26,15 @@ void CallbackRegistry::addMenuCallback(std::string name, MenuCallback callback) 
         m_menu[existing].function = std::move(callback);
     else
         m_menu.push_back({std::move(name), std::move(callback)});
+}
+
+void CallbackRegistry::addPending(CallbackKind kind, std::string name) {
+    (kind == CallbackKind::Control ? m_pendingControl : m_pendingMenu).push_back(std::move(name));
+}
+
+bool CallbackRegistry::isPending(CallbackKind kind, std::string_view name) const {
+    const auto& names = kind == CallbackKind::Control ? m_pendingControl : m_pendingMenu;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 int CallbackRegistry::controlCallbackId(std::string_view name) const {

@@ -9,10 +9,17 @@
 
 namespace orv {
 
+enum class CallbackKind { Control, Menu };
+
 class CallbackRegistry {
   public:
     void addControlCallback(std::string name, ControlCallback callback);
     void addMenuCallback(std::string name, MenuCallback callback);
+    // A name the resources give a callback whose code is still to come. Loading leaves it
+    // unbound instead of failing: the control behaves as one without a callback, and a menu
+    // item stays off its menu until the code is registered.
+    void addPending(CallbackKind kind, std::string name);
+    bool isPending(CallbackKind kind, std::string_view name) const;
 
     int controlCallbackId(std::string_view name) const; // -1 when unknown
     int menuCallbackId(std::string_view name) const;
@@ -28,6 +35,8 @@ class CallbackRegistry {
     };
     std::vector<Entry<ControlCallback>> m_control;
     std::vector<Entry<MenuCallback>> m_menu;
+    std::vector<std::string> m_pendingControl;
+    std::vector<std::string> m_pendingMenu;
 };
 
 } // namespace orv

@@ -42,35 +42,45 @@ const ResourceFile* UserInterface::resourceFile(std::string_view file) {
 }
 
 bool UserInterface::bindMenu(std::vector<MenuItem>& items, std::string& error) const {
-    for (MenuItem& mi : items) {
-        if (!mi.callbackName.empty()) {
-            mi.callbackId = m_callbacks.menuCallbackId(mi.callbackName);
-            if (mi.callbackId < 0) {
-                error = "unknown menu callback " + mi.callbackName;
+    for (auto mi = items.begin(); mi != items.end();) {
+        if (!mi->callbackName.empty()) {
+            mi->callbackId = m_callbacks.menuCallbackId(mi->callbackName);
+            if (mi->callbackId < 0 && m_callbacks.isPending(CallbackKind::Menu, mi->callbackName)) {
+                qCDebug(lcPanels, "menu item \"%s\" waits for %s", mi->label.c_str(),
+                        mi->callbackName.c_str());
+                mi = items.erase(mi);
+                continue;
+            }
+            if (mi->callbackId < 0) {
+                error = "unknown menu callback " + mi->callbackName;
                 return false;
             }
         }
-        if (!bindMenu(mi.children, error)) return false;
+        if (!bindMenu(mi->children, error)) return false;
+        ++mi;
     }
     return true;
 }
 
+// A pending callback leaves its control unbound; only a name nobody knows fails the load.
+bool UserInterface::bindControlCallback(const std::string& name, int& id, const char* what,
+                                        const std::string& owner, std::string& error) const {
+    if (name.empty()) return true;
+    id = m_callbacks.controlCallbackId(name);
+    if (id >= 0) return true;
+    if (m_callbacks.isPending(CallbackKind::Control, name)) {
+        qCDebug(lcPanels, "%s %s waits for %s", what, owner.c_str(), name.c_str());
+        return true;
+    }
+    error = "unknown callback " + name + " of " + what + " " + owner;
+    return false;
+}
+
 bool UserInterface::bindCallbacks(Panel& p, std::string& error) const {
-    if (!p.callbackName.empty()) {
-        p.callbackId = m_callbacks.controlCallbackId(p.callbackName);
-        if (p.callbackId < 0) {
-            error = "unknown panel callback " + p.callbackName;
+    if (!bindControlCallback(p.callbackName, p.callbackId, "panel", p.name, error)) return false;
+    for (Control& c : p.controls)
+        if (!bindControlCallback(c.callbackName, c.callbackId, "control", c.name, error))
             return false;
-        }
-    }
-    for (Control& c : p.controls) {
-        if (c.callbackName.empty()) continue;
-        c.callbackId = m_callbacks.controlCallbackId(c.callbackName);
-        if (c.callbackId < 0) {
-            error = "unknown callback " + c.callbackName + " of control " + c.name;
-            return false;
-        }
-    }
     return bindMenu(p.menuBar, error);
 }
 

@@ -240,6 +240,8 @@ class UserInterface {
     void touchControl(int panel, int control, Control& c, bool structural);
     void touchPanel(int panel);
     const ResourceFile* resourceFile(std::string_view file);
+    bool bindControlCallback(const std::string& name, int& id, const char* what,
+                             const std::string& owner, std::string& error) const;
     bool bindCallbacks(Panel& panel, std::string& error) const;
     bool bindMenu(std::vector<MenuItem>& items, std::string& error) const;
 

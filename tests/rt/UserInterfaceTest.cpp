@@ -63,6 +63,18 @@ end
 panel 4 UNLISTED "Not in the catalogue"
   numeric N "N"
 end
+panel 5 LATER "Still to come" callback=Later
+  menubar
+    menu "File"
+      item "Now" callback=OnItem item=0
+      item "Later" callback=LaterItem item=1
+    end
+  end
+  button SOON "Soon" callback=Later
+end
+panel 6 MIXED "A menu name on a control"
+  button X "x" callback=LaterItem
+end
 )";
         callbacks.addControlCallback("OnPanel", [this](const UiEvent& e) {
             events.push_back(e);
@@ -92,6 +104,27 @@ TEST_F(UserInterfaceTest, load_fails_for_a_missing_file_panel_or_callback) {
     EXPECT_NE(err.find("panel 2 of a.uir: unknown callback Nobody of control X"),
               std::string::npos);
     EXPECT_GT(ui.LoadPanel(0, "a.uir", 1), 0);
+}
+
+TEST_F(UserInterfaceTest, pending_callbacks_load_unbound_and_their_menu_items_stay_off_the_menu) {
+    callbacks.addMenuCallback("OnItem", [](int) {});
+    callbacks.addPending(CallbackKind::Control, "Later");
+    callbacks.addPending(CallbackKind::Menu, "LaterItem");
+    UserInterface ui(source, callbacks);
+    int h = ui.LoadPanel(0, "a.uir", 5);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ui.panel(h).callbackId, -1);
+    EXPECT_EQ(ui.control(h, 0).callbackId, -1) << "the button behaves as one without a callback";
+    ASSERT_EQ(ui.panel(h).menuBar.size(), 1u);
+    ASSERT_EQ(ui.panel(h).menuBar[0].children.size(), 1u);
+    EXPECT_EQ(ui.panel(h).menuBar[0].children[0].label, "Now");
+
+    testing::internal::CaptureStderr();
+    EXPECT_LT(ui.LoadPanel(0, "a.uir", 6), 0);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("unknown callback LaterItem of control X"),
+        std::string::npos)
+        << "a pending menu callback does not cover a control";
 }
 
 TEST_F(UserInterfaceTest, events_reach_the_callbacks_named_by_the_resource) {

@@ -1,0 +1,100 @@
+#pragma once
+// The callbacks the panel resources name whose code is still to come, with the feature that will
+// provide each. The console declares them pending, so their controls load without a callback;
+// a name neither registered nor listed here still stops the start-up. A test compares this list
+// with the resources and the registered names: whoever registers one of these removes its line.
+
+#include "rt/CallbackRegistry.h"
+
+#include <string_view>
+
+namespace orv {
+
+struct PendingCallback {
+    std::string_view name;
+    std::string_view feature; // what will provide it
+};
+
+// Callbacks of controls and panels.
+inline constexpr PendingCallback kPendingControlCallbacks[] = {
+    // Script panel, schedules and the lists of the command panels
+    {"button_go", "script panel: releases every hold of the runner"},
+    {"button_wait", "script panel: holds the runner"},
+    {"button_start", "script panel: starts a script chosen in a file dialog"},
+    {"button_cancel", "script panel: stops all scripts"},
+    {"ClearSchedule", "schedule panel: clears the schedule list"},
+    {"EditVar", "script variables: edits or removes one variable"},
+    {"selectCmd", "command list: types the chosen command into the command line"},
+    {"logView", "command panel: shows an event-log line in the line view"},
+    {"cvView", "command verification: shows an entry in the entry view"},
+
+    // Partner SCM server of the relay-server panels
+    {"SCM_SERV", "partner SCM forwarding: the SCM server switch"},
+    {"DisconnectSServer", "partner SCM forwarding: disconnects one SCM client"},
+    {"DisconnectS", "partner SCM forwarding: disconnects every SCM client"},
+
+    // SEP housekeeping page
+    {"SepTables", "SEP page: shows and hides the SEP sub-panels"},
+
+    // Table dumps: the definition buttons of the table pages
+    {"TableDef_81", "table dumps: definitions of table 1"},
+    {"TableDef_82", "table dumps: definitions of table 2"},
+    {"TableDef_83", "table dumps: definitions of table 3"},
+    {"TableDef_84", "table dumps: definitions of table 4"},
+    {"TableDef_85", "table dumps: definitions of table 5"},
+    {"TableDef_86", "table dumps: definitions of table 6"},
+    {"TableDef_108", "table dumps: definitions of the sweep table"},
+
+    // Strip charts
+    {"SohChart", "strip charts: picks a housekeeping field for the SOH chart"},
+    {"TmpChart", "strip charts: picks a temperature for its group's chart"},
+    {"MxMn", "strip charts: range buttons of the SOH chart"},
+    {"TMxMn", "strip charts: range buttons of the temperature charts"},
+    {"LogLin", "strip charts: log/linear switch of the SOH chart"},
+    {"TLogLin", "strip charts: log/linear switch of the temperature charts"},
+    {"ClearSPlot", "strip charts: clears a chart"},
+
+    // Status detail panels: the "?" buttons beside the fields of the pages
+    {"ApidSubPan", "detail panels: toggles one APID group panel"},
+    {"soh_idpu", "detail panels: summary page rows and sub-pages"},
+    {"Soh_Steua", "detail panels: STEU page rows"},
+    {"soh_swst", "detail panels: SWEA/STED page rows and sub-pages"},
+    {"soh_steud", "detail panels: bits of the STEU status word"},
+    {"soh_swstd", "detail panels: bits of the SWEA/STED status word"},
+    {"STEDoor", "detail panels: bits of the door page"},
+    {"Button", "detail panels: bits of the MAG page"},
+    {"soh_cps", "detail panels: bits of the code-page status"},
+    {"soh_scs", "detail panels: bits of the spacecraft status"},
+    {"TelemEnb", "detail panels: bits of the telemetry enables"},
+    {"QuelEnbl", "detail panels: bits of the partner telemetry enables"},
+    {"soh_intact", "detail panels: bits of the active interfaces"},
+    {"soh_intenb", "detail panels: bits of the enabled interfaces"},
+    {"soh_autolut", "detail panels: bits of the automatic sweep tables"},
+    {"soh_seqmask", "detail panels: names of the command sequences"},
+    {"SepButton", "detail panels: SEP page rows"},
+    {"TmpButton", "detail panels: rows of the temperature overview"},
+    {"Queldar_Soh", "detail panels: partner-unit housekeeping rows"},
+    {"Scraft_telem", "detail panels: spacecraft points"},
+    {"Pdhk_Button", "detail panels: partner digital housekeeping rows"},
+
+    // E-mail limit alerts
+    {"EnableEmail", "e-mail alerts: the switch of the command panel"},
+    {"EmailParam", "e-mail alerts: accepts the settings"},
+    {"vbs_instruction", "e-mail alerts: the authenticated-server switch"},
+};
+
+// Callbacks of menu items.
+inline constexpr PendingCallback kPendingMenuCallbacks[] = {
+    // Display configuration: the two items of the main window's File menu
+    {"SaveDisplay", "display configuration: saves the page layout"},
+    {"RecallDisplay", "display configuration: recalls a page layout"},
+};
+
+inline void declarePendingCallbacks(CallbackRegistry& registry) {
+    for (const PendingCallback& p : kPendingControlCallbacks)
+        registry.addPending(CallbackKind::Control, std::string(p.name));
+    for (const PendingCallback& p : kPendingMenuCallbacks)
+        registry.addPending(CallbackKind::Menu, std::string(p.name));
+}
+
+} // namespace orv
