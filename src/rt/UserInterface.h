@@ -52,7 +52,8 @@ class UserInterface {
     // --- panels -----------------------------------------------------------------------------
     // Returns the new panel's handle (> 0), or -1 when the file, the panel or a callback it
     // names cannot be found; the reason is written to standard error. A callback that is
-    // declared pending leaves its control as one without a callback.
+    // declared pending leaves its control as one without a callback and its menu item off the
+    // menu.
     int LoadPanel(int parent, std::string_view file, int resourceId);
     void DisplayPanel(int panel);
     void HidePanel(int panel);
@@ -258,7 +259,7 @@ class UserInterface {
         int panelId = -1;
     };
     std::vector<Controls> m_controls;
-    unsigned m_handleLimit = 1; // m_controls.size(), read without a division
+    unsigned m_handleLimit = 1; // m_controls.size(), kept as one number for the checks
     std::span<const PanelResource> m_catalogue;
     std::vector<int> m_handles; // catalogue id -> handle of the loaded panel, 0 when none
     const Panel m_emptyPanel;   // what reads of a refused panel or control see
