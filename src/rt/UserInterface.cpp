@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -293,18 +294,39 @@ namespace {
 [[gnu::noinline]] void replaceText(std::string& text, std::string_view with) {
     text.assign(with.data(), with.size());
 }
+
+template <typename Word> Word load(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Replaces n bytes (one to two words) unless they are equal, as a first and a last word that
+// overlap where n is not two words: value texts are a few characters long, and the library's
+// calls cost more than the work. Both words are read before either is written.
+template <typename Word> bool replaceShort(char* to, const char* from, std::size_t n) {
+    Word head = load<Word>(from), tail = load<Word>(from + n - sizeof(Word));
+    if (head == load<Word>(to) && tail == load<Word>(to + n - sizeof(Word))) return false;
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof(Word), &tail, sizeof tail);
+    return true;
+}
 } // namespace
 
 inline bool UserInterface::assignText(Control& c, std::string_view text) {
     if (c.maxLength > 0 && text.size() > std::size_t(c.maxLength))
         text = text.substr(0, c.maxLength);
-    if (c.text.size() != text.size()) {
+    const std::size_t n = text.size();
+    if (c.text.size() != n) {
         replaceText(c.text, text);
         return true;
     }
     // Value texts are short and mostly keep their length: compared and copied in place.
-    if (text.empty() || std::memcmp(c.text.data(), text.data(), text.size()) == 0) return false;
-    std::memmove(c.text.data(), text.data(), text.size());
+    char* to = c.text.data();
+    if (n >= 8 && n <= 16) return replaceShort<std::uint64_t>(to, text.data(), n);
+    if (n >= 4 && n < 8) return replaceShort<std::uint32_t>(to, text.data(), n);
+    if (n == 0 || std::memcmp(to, text.data(), n) == 0) return false;
+    std::memmove(to, text.data(), n);
     return true;
 }
 

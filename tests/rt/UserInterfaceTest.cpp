@@ -75,6 +75,9 @@ end
 panel 6 MIXED "A menu name on a control"
   button X "x" callback=LaterItem
 end
+panel 7 TEXTS "Value texts"
+  string S "S"
+end
 )";
         callbacks.addControlCallback("OnPanel", [this](const UiEvent& e) {
             events.push_back(e);
@@ -163,6 +166,31 @@ TEST_F(UserInterfaceTest, unchanged_values_notify_nobody_and_appends_keep_the_st
     EXPECT_EQ(ui.GetLabelFromIndex(h, log, 0), "zero");
     ui.DeleteListItem(h, log, 1, -1);
     EXPECT_EQ(ui.GetNumListItems(h, log), 1);
+}
+
+TEST_F(UserInterfaceTest, a_text_of_the_same_length_is_taken_whole_when_any_character_differs) {
+    UserInterface ui(source, callbacks);
+    Recorder rec;
+    ui.addObserver(&rec);
+    int h = ui.LoadPanel(0, "a.uir", 7);
+    const int s = 0;
+    // Short texts are compared and copied by words; every length meets each way of doing it.
+    for (std::size_t n = 1; n <= 24; ++n) {
+        const std::string same(n, 'a');
+        ui.ShowValue(h, s, 0, same);
+        for (std::size_t at = 0; at < n; ++at) {
+            SCOPED_TRACE("length " + std::to_string(n) + ", differing at " + std::to_string(at));
+            std::string other = same;
+            other[at] = 'b';
+            int before = rec.changes;
+            ui.ShowValue(h, s, 0, other);
+            EXPECT_EQ(ui.GetCtrlString(h, s), other);
+            ui.ShowValue(h, s, 0, other);
+            ui.SetCtrlVal(h, s, same);
+            EXPECT_EQ(ui.GetCtrlString(h, s), same);
+            EXPECT_EQ(rec.changes - before, 2) << "a change each time the text differs, no more";
+        }
+    }
 }
 
 TEST_F(UserInterfaceTest, refused_controls_change_nothing_and_say_why) {
