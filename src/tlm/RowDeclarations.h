@@ -8,6 +8,7 @@
 //         value("ISTEU12V", RowKind::SupplyVoltage, fields(steu(ui::STEU::ISTEU12V)), Gate::Steu),
 //     };
 
+#include "rt/ControlRef.h"
 #include "tlm/PageRow.h"
 
 #include <cstdint>
@@ -15,10 +16,14 @@
 
 namespace orv::rows {
 
-// The fields of one panel, by control.
+// The fields of one panel, by control constant. A table that names a control of another panel
+// does not compile.
 struct OnPanel {
     ui::PanelId panel;
-    constexpr FieldRef operator()(int control) const { return {panel, control}; }
+    consteval FieldRef operator()(ControlRef control) const {
+        if (control.panelId != static_cast<int>(panel)) throw "a control of another panel";
+        return {panel, control.index};
+    }
 };
 
 constexpr RowFields fields(FieldRef a) {
