@@ -44,7 +44,7 @@ TEST_F(StartupTest, a_missing_quick_command_file_asks_for_one) {
 }
 
 TEST_F(StartupTest, loads_every_panel_and_shows_the_four_start_panels) {
-    Console& c = start();
+    start();
     EXPECT_EQ(ui().panelCount(), 132);
     int main = panel(ui::PanelId::MAIN);
     EXPECT_EQ(ui().panel(main).title, "ORVALET 06-10-2014");

@@ -171,7 +171,9 @@ TEST_F(CommandEncoderTest, refused_lines_say_why_and_send_nothing) {
         type(c.line);
         auto texts = takeLogTexts();
         ASSERT_FALSE(texts.empty()) << c.line;
-        if (!c.report.empty()) EXPECT_EQ(texts.back(), c.report);
+        if (!c.report.empty()) {
+            EXPECT_EQ(texts.back(), c.report);
+        }
         EXPECT_EQ(m_logged.back().color, colors::Red) << c.line;
     }
     EXPECT_TRUE(m_link.written.empty());
