@@ -60,11 +60,10 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         m_listLine += m_fileLine;
         if (m_listLine.size() > kListLineLimit) m_listLine.resize(kListLineLimit);
         UserInterface& ui = m_services.ui();
-        int panel = m_services.panel(ui::PanelId::CMDPANEL);
-        if (panel > 0) {
-            ui.InsertListItem(panel, ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
+        if (m_services.isLoaded(ui::PanelId::CMDPANEL)) {
+            ui.InsertListItem(ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
             ++m_lineCounter;
-            ui.SetCtrlAttribute(panel, ui::CMDPANEL::EVENT_LOG, CtrlAttr::FirstVisibleLine,
+            ui.SetCtrlAttribute(ui::CMDPANEL::EVENT_LOG, CtrlAttr::FirstVisibleLine,
                                 m_lineCounter > 5 ? m_lineCounter - 5 : 0);
         }
     }
@@ -83,8 +82,8 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
 }
 
 void EventLog::clearList() {
-    int panel = m_services.panel(ui::PanelId::CMDPANEL);
-    if (panel > 0) m_services.ui().ClearListCtrl(panel, ui::CMDPANEL::EVENT_LOG);
+    if (m_services.isLoaded(ui::PanelId::CMDPANEL))
+        m_services.ui().ClearListCtrl(ui::CMDPANEL::EVENT_LOG);
     m_lineCounter = 1;
 }
 

@@ -83,8 +83,8 @@ void RecordingFiles::close(RecordingKind kind) {
 }
 
 void RecordingFiles::showRecordingFile(const std::string& text) {
-    int status = m_services.panel(ui::PanelId::STATUS);
-    if (status > 0) m_services.ui().SetCtrlVal(status, ui::STATUS::REC_FILE, text);
+    if (m_services.isLoaded(ui::PanelId::STATUS))
+        m_services.ui().SetCtrlVal(ui::STATUS::REC_FILE, text);
 }
 
 void RecordingFiles::renameForSpacecraft(RecordingFile& f, std::string& name) {

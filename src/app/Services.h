@@ -57,6 +57,9 @@ class Services {
 
     // The handle of a loaded panel, 0 before it is loaded (the panel model keeps them).
     int panel(ui::PanelId id) const { return m_parts.ui.panelHandle(static_cast<int>(id)); }
+    // Code that must stay silent before start-up has loaded a panel asks this first: the
+    // control constants alone would reach it with a warning.
+    bool isLoaded(ui::PanelId id) const { return panel(id) > 0; }
 
     // A path below the mission directory ("log/x.tlm" -> "<workdir>/log/x.tlm").
     std::string path(std::string_view relative) const;
