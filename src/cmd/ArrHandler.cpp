@@ -93,15 +93,14 @@ void ArrHandler::dataReady(CommandLinkPort& link) {
 }
 
 void ArrHandler::show(const std::string& line) {
-    int view = m_services.panel(ui::PanelId::ARR_VIEW);
-    if (view > 0) {
+    if (m_services.isLoaded(ui::PanelId::ARR_VIEW)) {
         UserInterface& ui = m_services.ui();
         std::string_view shown(line);
         if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
-        ui.InsertTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, -1, shown);
-        if (ui.GetNumTextBoxLines(view, ui::ARR_VIEW::ARR_TEXT) > kViewLineLimit)
+        ui.InsertTextBoxLine(ui::ARR_VIEW::ARR_TEXT, -1, shown);
+        if (ui.GetNumTextBoxLines(ui::ARR_VIEW::ARR_TEXT) > kViewLineLimit)
             for (int i = 0; i < kViewLinesTrimmed; ++i)
-                ui.DeleteTextBoxLine(view, ui::ARR_VIEW::ARR_TEXT, 0);
+                ui.DeleteTextBoxLine(ui::ARR_VIEW::ARR_TEXT, 0);
     }
     RecordingFiles& files = m_recording;
     RecordingFile& file = files.arrFile();
@@ -113,11 +112,10 @@ void ArrHandler::show(const std::string& line) {
 void ArrHandler::interpret(const std::uint8_t* arr) {
     int status = statusOf(arr);
     if (status == 4) {
-        int cmd = m_services.panel(ui::PanelId::CMDPANEL);
-        if (cmd > 0) {
+        if (m_services.isLoaded(ui::PanelId::CMDPANEL)) {
             UserInterface& ui = m_services.ui();
-            ui.SetCtrlVal(cmd, ui::CMDPANEL::HEARTBEAT,
-                          ui.GetCtrlNumber(cmd, ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
+            ui.SetCtrlVal(ui::CMDPANEL::HEARTBEAT,
+                          ui.GetCtrlNumber(ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
         }
         return;
     }
@@ -176,10 +174,10 @@ std::optional<int> ArrHandler::waitDuty() {
 void ArrHandler::resend() {
     CommandLinkPort& link = m_link;
     link.disconnect();
-    int status = m_services.panel(ui::PanelId::STATUS);
-    if (status > 0) m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
+    const bool status = m_services.isLoaded(ui::PanelId::STATUS);
+    if (status) m_services.ui().SetCtrlVal(ui::STATUS::CMD_LAMP, 0.0);
     if (!link.reconnect()) return; // the question comes again
-    if (status > 0) m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
+    if (status) m_services.ui().SetCtrlVal(ui::STATUS::CMD_LAMP, 1.0);
     const auto& message = m_commanding.lastMessage();
     link.write(message.data(), message.size(), kWriteTimeoutMs);
     m_services.LogEvent(m_commanding.lastMessageText(), colors::Green);

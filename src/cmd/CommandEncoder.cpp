@@ -245,8 +245,8 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     }
 
     std::string commandText(text.substr(0, 32));
-    int cmd = m_services.panel(ui::PanelId::CMDPANEL);
-    if (cmd > 0) m_services.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, "");
+    if (m_services.isLoaded(ui::PanelId::CMDPANEL))
+        m_services.ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, "");
     m_services.LogEvent(raw, colors::Black, LogKind::CommandEcho);
 
     // A line whose walk gives no number names no command at all.

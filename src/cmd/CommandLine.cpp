@@ -26,13 +26,11 @@ bool CommandLine::isCommandLine(std::string_view squeezed) {
 }
 
 void CommandLine::setField(std::string_view text) {
-    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE,
-                               text);
+    m_services.ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, text);
 }
 
 std::string CommandLine::field() const {
-    return m_services.ui().GetCtrlString(m_services.panel(ui::PanelId::CMDPANEL),
-                                         ui::CMDPANEL::CMD_LINE);
+    return m_services.ui().GetCtrlString(ui::CMDPANEL::CMD_LINE);
 }
 
 int CommandLine::CmdLine(const UiEvent& event) {

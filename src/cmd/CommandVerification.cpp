@@ -13,29 +13,27 @@ namespace orv {
 
 namespace V = ui::VERIFY;
 
-int CommandVerification::list() const {
-    return m_services.panel(ui::PanelId::VERIFY);
+bool CommandVerification::listShown() const {
+    return m_services.isLoaded(ui::PanelId::VERIFY);
 }
 
 void CommandVerification::showCounts() {
-    int p = list();
-    if (p <= 0) return;
+    if (!listShown()) return;
     UserInterface& ui = m_services.ui();
-    ui.SetCtrlVal(p, V::UNVERIFIED, double(m_commanding.unverified()));
-    ui.SetCtrlVal(p, V::VERIFIED_LAST, double(m_commanding.verifiedLast()));
-    ui.SetCtrlVal(p, V::VERIFIED_TOTAL, double(m_commanding.verifiedTotal()));
+    ui.SetCtrlVal(V::UNVERIFIED, double(m_commanding.unverified()));
+    ui.SetCtrlVal(V::VERIFIED_LAST, double(m_commanding.verifiedLast()));
+    ui.SetCtrlVal(V::VERIFIED_TOTAL, double(m_commanding.verifiedTotal()));
 }
 
 void CommandVerification::addSentPackets(const std::vector<SentPacket>& packets) {
     m_commanding.enterSent(packets);
-    int p = list();
-    if (p <= 0) return;
+    if (!listShown()) return;
     UserInterface& ui = m_services.ui();
     for (const SentPacket& s : packets)
-        ui.InsertListItem(p, V::VERIFY_LIST, -1, s.hex, double(s.sequenceCount));
+        ui.InsertListItem(V::VERIFY_LIST, -1, s.hex, double(s.sequenceCount));
     showCounts();
-    int n = ui.GetNumListItems(p, V::VERIFY_LIST);
-    ui.SetCtrlAttribute(p, V::VERIFY_LIST, CtrlAttr::FirstVisibleLine,
+    int n = ui.GetNumListItems(V::VERIFY_LIST);
+    ui.SetCtrlAttribute(V::VERIFY_LIST, CtrlAttr::FirstVisibleLine,
                         std::max(0, n - kEntriesInView));
 }
 
@@ -70,9 +68,9 @@ int CommandVerification::VerifyCommandCount(const CommandReport& r) {
     const int found = m_commanding.findReported(r.extendedSequence, r.lastId,
                                                 m_services.config().commandByteOrder != 0);
     if (found >= 0) {
-        const int p = list();
+        const bool shown = listShown();
         for (int i = found; i >= 0; --i)
-            if (p > 0) m_services.ui().DeleteListItem(p, V::VERIFY_LIST, i, 1);
+            if (shown) m_services.ui().DeleteListItem(V::VERIFY_LIST, i, 1);
         const long k = m_commanding.verifyThrough(found);
         showCounts();
         if (k > delta)
@@ -92,14 +90,13 @@ void CommandVerification::giveBackCounts() {
 }
 
 int CommandVerification::RemoveLastMessage() {
-    const int p = list();
+    const bool shown = listShown();
     for (int index : m_commanding.removeLastMessage())
-        if (p > 0) m_services.ui().DeleteListItem(p, V::VERIFY_LIST, index, 1);
+        if (shown) m_services.ui().DeleteListItem(V::VERIFY_LIST, index, 1);
     showCounts();
-    int status = m_services.panel(ui::PanelId::STATUS);
-    if (status > 0) {
-        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 0.0);
-        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 0.0);
+    if (m_services.isLoaded(ui::PanelId::STATUS)) {
+        m_services.ui().SetCtrlVal(ui::STATUS::CMD_LAMP, 0.0);
+        m_services.ui().SetCtrlVal(ui::STATUS::CMD_SWITCH, 0.0);
     }
     m_services.LogEvent("BAD OR NO ARR, REMOVED CMD FROM VERIFICATION PANEL", colors::Red);
     giveBackCounts();
@@ -124,8 +121,7 @@ int CommandVerification::CVClear(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     m_commanding.clearVerification();
     showCounts();
-    int p = list();
-    if (p > 0) m_services.ui().ClearListCtrl(p, V::VERIFY_LIST);
+    if (listShown()) m_services.ui().ClearListCtrl(V::VERIFY_LIST);
     m_header.showCounters();
     m_header.MocHeader({m_services.panel(ui::PanelId::SCM_HEADER), -1, EventKind::Commit, 0, 0});
     m_services.focus().makeCommandLineActive();

@@ -47,7 +47,7 @@ class CommandVerification {
     Subscribers<std::string_view> warningGiven;
 
   private:
-    int list() const;
+    bool listShown() const;
     void showCounts();
     void giveBackCounts();
     void warn(const std::string& text);

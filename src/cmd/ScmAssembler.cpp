@@ -72,8 +72,8 @@ void ScmAssembler::complete() {
 }
 
 void ScmAssembler::clearCommandField() {
-    int cmd = m_services.panel(ui::PanelId::CMDPANEL);
-    if (cmd > 0) m_services.ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, "");
+    if (m_services.isLoaded(ui::PanelId::CMDPANEL))
+        m_services.ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, "");
 }
 
 void ScmAssembler::send() {
@@ -91,10 +91,9 @@ void ScmAssembler::send() {
         m_road.header.showCounters();
         return;
     }
-    int status = m_services.panel(ui::PanelId::STATUS);
-    if (status > 0) {
-        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_LAMP, 1.0);
-        m_services.ui().SetCtrlVal(status, ui::STATUS::CMD_SWITCH, 1.0);
+    if (m_services.isLoaded(ui::PanelId::STATUS)) {
+        m_services.ui().SetCtrlVal(ui::STATUS::CMD_LAMP, 1.0);
+        m_services.ui().SetCtrlVal(ui::STATUS::CMD_SWITCH, 1.0);
     }
     int written = link.write(message.data(), message.size(), kWriteTimeoutMs);
     if (written < 0) {

@@ -78,7 +78,8 @@ const HelpText kHelp[] = {
 #undef ORV_COUNT_HELP
 
 // The counter fields, A..D.
-constexpr int kCounterFields[4] = {F::COUNT_A, F::COUNT_B, F::COUNT_C, F::COUNT_D};
+constexpr ui::Ctrl<ui::PanelId::SCM_HEADER> kCounterFields[4] = {F::COUNT_A, F::COUNT_B, F::COUNT_C,
+                                                                 F::COUNT_D};
 
 // "%<width>u": leading blanks, then up to `width` characters of digits (a sign wraps as the C
 // library does). nullopt when no digit is there.
@@ -114,14 +115,13 @@ void ScmHeaderPanel::initialise() {
     copyAllFields();
 }
 
-std::string ScmHeaderPanel::field(int control) const {
-    int p = m_services.panel(ui::PanelId::SCM_HEADER);
-    return p > 0 ? m_services.ui().GetCtrlString(p, control) : std::string();
+std::string ScmHeaderPanel::field(Field control) const {
+    return m_services.isLoaded(ui::PanelId::SCM_HEADER) ? m_services.ui().GetCtrlString(control)
+                                                        : std::string();
 }
 
-void ScmHeaderPanel::putField(int control, std::string_view text) {
-    int p = m_services.panel(ui::PanelId::SCM_HEADER);
-    if (p > 0) m_services.ui().SetCtrlVal(p, control, text);
+void ScmHeaderPanel::putField(Field control, std::string_view text) {
+    if (m_services.isLoaded(ui::PanelId::SCM_HEADER)) m_services.ui().SetCtrlVal(control, text);
 }
 
 void ScmHeaderPanel::setCounterField(int counter, unsigned value) {
@@ -189,7 +189,7 @@ void ScmHeaderPanel::evaluateSeconds() {
 }
 
 std::optional<std::string> ScmHeaderPanel::validate(int control) {
-    std::string v = field(control);
+    std::string v = field(Field(control));
     auto exactly = [&](std::size_t n, const char* error) -> std::optional<std::string> {
         if (v.size() != n) return std::string(error);
         return std::nullopt;
@@ -254,7 +254,7 @@ std::optional<std::string> ScmHeaderPanel::validate(int control) {
     }
 }
 
-void ScmHeaderPanel::copyToHeader(int control, std::size_t offset, std::size_t width) {
+void ScmHeaderPanel::copyToHeader(Field control, std::size_t offset, std::size_t width) {
     std::string v = field(control);
     v.resize(width, ' ');
     std::memcpy(m_header.data() + offset, v.data(), width);
@@ -273,7 +273,7 @@ void ScmHeaderPanel::copyAllFields() {
     copyToHeader(F::SPARE, 16, 3);
 
     // A field the C library cannot read leaves its setting as it was.
-    auto read = [&](int control, int width, unsigned& into) {
+    auto read = [&](Field control, int width, unsigned& into) {
         if (auto n = readUnsigned(field(control), width)) into = unsigned(*n);
     };
     read(F::SEQ_FLAGS, 1, m_settings.sequenceFlags);

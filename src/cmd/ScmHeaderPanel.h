@@ -3,6 +3,7 @@
 // encoder uses, the validation of every field when it is committed, and the help buttons.
 
 #include "rt/UiEvent.h"
+#include "ui/PanelId.h"
 
 #include <array>
 #include <cstdint>
@@ -69,9 +70,10 @@ class ScmHeaderPanel {
     std::optional<std::string> validate(int control);
     void copyAllFields();
     void evaluateSeconds();
-    std::string field(int control) const;
-    void putField(int control, std::string_view text);
-    void copyToHeader(int control, std::size_t offset, std::size_t width);
+    using Field = ui::Ctrl<ui::PanelId::SCM_HEADER>;
+    std::string field(Field control) const;
+    void putField(Field control, std::string_view text);
+    void copyToHeader(Field control, std::size_t offset, std::size_t width);
 
     Services& m_services;
     Commanding& m_commanding;
