@@ -152,8 +152,7 @@ void FrameReceiver::processFrame() {
     m_road.relay.relayFrame(frame, kFrameSize);
 
     UserInterface& ui = m_services.ui();
-    int status = m_services.panel(ui::PanelId::STATUS);
-    ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, double(kFrameSize));
+    ui.SetCtrlVal(ui::STATUS::BYTE_COUNT, double(kFrameSize));
 
     Spacecraft s = frame[6] == 0xEA   ? Spacecraft::A
                    : frame[6] == 0xEB ? Spacecraft::B
@@ -165,7 +164,7 @@ void FrameReceiver::processFrame() {
     TelemetryPackets& packets = m_road.packets;
     int apid = packets.validate(frame);
     if (apid >= 512) m_road.watch.idpuPacketArrived();
-    int selector = int(ui.GetCtrlNumber(status, ui::STATUS::APID_SELECT));
+    int selector = int(ui.GetCtrlNumber(ui::STATUS::APID_SELECT));
     if (selector == apid || selector == 4095) packets.showReceivedFrame(frame);
     packets.countPacket(apid);
     for (Dispatch& d : m_dispatch) {

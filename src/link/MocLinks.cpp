@@ -52,9 +52,9 @@ void MocLinks::setTelemetryServer(const std::string& host, int port) {
     m_telemetryAsked = false;
 }
 
-void MocLinks::setStatus(int control, bool on) {
-    int status = m_services.panel(ui::PanelId::STATUS);
-    if (status > 0) m_services.ui().SetCtrlVal(status, control, on ? 1.0 : 0.0);
+void MocLinks::setStatus(ui::Ctrl<ui::PanelId::STATUS> control, bool on) {
+    if (m_services.isLoaded(ui::PanelId::STATUS))
+        m_services.ui().SetCtrlVal(control, on ? 1.0 : 0.0);
 }
 
 void MocLinks::retire(std::unique_ptr<TcpClient>& link) {
@@ -92,8 +92,7 @@ bool MocLinks::connect(Link link) {
 
 void MocLinks::startMocset() {
     m_services.focus().makeCommandLineActive(0);
-    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE,
-                               m_mocsetCommand);
+    m_services.ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, m_mocsetCommand);
     m_services.clock().delay(1.0);
     m_services.focus().executeCommandLine(m_mocsetCommand);
 }

@@ -7,6 +7,7 @@
 #include "rt/Subscribers.h"
 #include "rt/TcpClient.h"
 #include "rt/UiEvent.h"
+#include "ui/PanelId.h"
 
 #include <functional>
 #include <memory>
@@ -73,7 +74,7 @@ class MocLinks {
     void telemetryEvent(TcpEvent event, int error);
     void commandEvent(TcpEvent event, int error);
     void startMocset();
-    void setStatus(int control, bool on);
+    void setStatus(ui::Ctrl<ui::PanelId::STATUS> control, bool on);
     std::string askHost(const std::string& remembered, bool& exit);
     // The port prompt: an empty answer keeps the remembered port.
     int askPort(const char* title, const char* what, int remembered);

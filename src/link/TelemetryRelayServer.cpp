@@ -92,14 +92,13 @@ std::string TelemetryRelayServer::peerName(int client) const {
 }
 
 void TelemetryRelayServer::setServerLamp(bool on) {
-    int panel = m_services.panel(ui::PanelId::RELAY_SERVERS);
-    if (panel > 0) m_services.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_LAMP, on ? 1.0 : 0.0);
+    if (m_services.isLoaded(ui::PanelId::RELAY_SERVERS))
+        m_services.ui().SetCtrlVal(ui::RELAY_SERVERS::TSERV_LAMP, on ? 1.0 : 0.0);
 }
 
 void TelemetryRelayServer::showClientCount() {
-    int panel = m_services.panel(ui::PanelId::RELAY_SERVERS);
-    if (panel > 0)
-        m_services.ui().SetCtrlVal(panel, ui::RELAY_SERVERS::TSERV_CLIENTS, double(clientCount()));
+    if (m_services.isLoaded(ui::PanelId::RELAY_SERVERS))
+        m_services.ui().SetCtrlVal(ui::RELAY_SERVERS::TSERV_CLIENTS, double(clientCount()));
 }
 
 void TelemetryRelayServer::freeSlot(int slot, bool disconnect) {
@@ -216,7 +215,7 @@ void TelemetryRelayServer::clientData(int client) {
         if (notice <= 0) continue;
         UserInterface& ui = m_services.ui();
         ui.SetPanelAttribute(notice, PanelAttr::Title, name);
-        ui.ResetTextBox(notice, ui::CLIENT_NOTICE::TEXT,
+        ui.ResetTextBox(ui::CLIENT_NOTICE::TEXT,
                         std::string(m_readBuffer.data(), std::size_t(n)) + "\n");
         ui.DisplayPanel(notice);
     }
