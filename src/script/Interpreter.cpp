@@ -23,19 +23,20 @@ bool Interpreter::InterpretLine(const std::string& squeezed, const std::string& 
 bool Interpreter::rec(const std::string& squeezed) {
     // The recording switch is set and committed, as if the operator had flipped it.
     bool on = squeezed.find("off") == std::string::npos;
-    int status = m_services.panel(ui::PanelId::STATUS);
     UserInterface& ui = m_services.ui();
-    ui.SetCtrlVal(status, ui::STATUS::REC_SWITCH, on ? 1.0 : 0.0);
-    ui.fireControlEvent(UiEvent{status, ui::STATUS::REC_SWITCH, EventKind::Commit, 0, 0});
+    ui.SetCtrlVal(ui::STATUS::REC_SWITCH, on ? 1.0 : 0.0);
+    ui.fireControlEvent(UiEvent{ui.panelOf(ui::STATUS::REC_SWITCH), ui::STATUS::REC_SWITCH,
+                                EventKind::Commit, 0, 0});
     return true;
 }
 
 void Interpreter::pauseScriptQueue() {
-    int list = m_services.panel(ui::PanelId::CMDLIST);
     UserInterface& ui = m_services.ui();
-    if (list <= 0 || ui.GetNumListItems(list, ui::CMDLIST::SCRIPT_QUEUE) == 0) return;
-    ui.InsertListItem(list, ui::CMDLIST::SCRIPT_QUEUE, 0, "Wait");
-    ui.SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::WAIT_LAMP, 1.0);
+    if (!m_services.isLoaded(ui::PanelId::CMDLIST) ||
+        ui.GetNumListItems(ui::CMDLIST::SCRIPT_QUEUE) == 0)
+        return;
+    ui.InsertListItem(ui::CMDLIST::SCRIPT_QUEUE, 0, "Wait");
+    ui.SetCtrlVal(ui::CMDPANEL::WAIT_LAMP, 1.0);
 }
 
 } // namespace orv
