@@ -41,8 +41,7 @@ void Console::registerCallbacks() {
     r.addControlCallback("CmdLine", [this](const UiEvent& e) { return m_commandLine.CmdLine(e); });
     r.addControlCallback("recordOnOff", [this](const UiEvent& e) {
         if (e.kind != EventKind::Commit) return 0;
-        int status = panel(ui::PanelId::STATUS);
-        m_recording.recordOnOff(m_ui.GetCtrlNumber(status, ui::STATUS::REC_SWITCH) != 0);
+        m_recording.recordOnOff(m_ui.GetCtrlNumber(ui::STATUS::REC_SWITCH) != 0);
         m_services.focus().makeCommandLineActive();
         return 0;
     });
@@ -74,9 +73,8 @@ std::optional<int> Console::start() {
     m_scmHeader.initialise();
     // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
-    int main = panel(ui::PanelId::MAIN);
     int period = m_env.tickPeriodMs > 0 ? m_env.tickPeriodMs
-                                        : int(m_ui.control(main, ui::MAIN::TICK_TIMER).number);
+                                        : int(m_ui.control(ui::MAIN::TICK_TIMER).number);
     m_timer = std::make_unique<TickTimer>(m_gate, [this] { Tick(); });
     if (!m_env.manualTicks && period > 0) m_timer->start(period);
     return std::nullopt;

@@ -65,7 +65,7 @@ static_assert(std::size(kLoadOrder) == 132);
 // After these loads (counting the splash panel as load 1) the next lamp lights.
 constexpr int kLampAfterLoad[] = {11, 30, 57, 76, 88, 120};
 
-constexpr int kLampControls[13] = {
+constexpr ui::Ctrl<P::SPLASH> kLampControls[13] = {
     ui::SPLASH::LAMP_1,  ui::SPLASH::LAMP_2,  ui::SPLASH::LAMP_3,  ui::SPLASH::LAMP_4,
     ui::SPLASH::LAMP_5,  ui::SPLASH::LAMP_6,  ui::SPLASH::LAMP_7,  ui::SPLASH::LAMP_8,
     ui::SPLASH::LAMP_9,  ui::SPLASH::LAMP_10, ui::SPLASH::LAMP_11, ui::SPLASH::LAMP_12,
@@ -75,9 +75,8 @@ constexpr int kLampControls[13] = {
 } // namespace
 
 void Startup::lightNextLamp() {
-    int splash = m_services.panel(P::SPLASH);
-    if (splash <= 0 || m_lampsLit >= 13) return;
-    m_services.ui().SetCtrlVal(splash, kLampControls[m_lampsLit++], 1.0);
+    if (!m_services.isLoaded(P::SPLASH) || m_lampsLit >= 13) return;
+    m_services.ui().SetCtrlVal(kLampControls[m_lampsLit++], 1.0);
 }
 
 bool Startup::loadPanels() {
@@ -92,7 +91,7 @@ bool Startup::loadPanels() {
         if (handle < 0) return false;
         ++load;
         if (id == P::SPLASH) {
-            ui.SetCtrlVal(handle, ui::SPLASH::VERSION, kVersionLabel);
+            ui.SetCtrlVal(ui::SPLASH::VERSION, kVersionLabel);
             ui.DisplayPanel(handle);
         } else if (id == P::MAIN) {
             ui.SetPanelAttribute(handle, PanelAttr::Title, kVersionLabel);
@@ -130,11 +129,10 @@ bool Startup::readQuickCommands() {
 
 bool Startup::readDatabases() {
     UserInterface& ui = m_services.ui();
-    int list = m_services.panel(P::CMDLIST);
     Databases::LoadHooks hooks;
     hooks.lightNextLamp = [this] { lightNextLamp(); };
     hooks.addListingLine = [&](std::string_view line) {
-        ui.InsertListItem(list, ui::CMDLIST::CMD_LIST, -1, line);
+        ui.InsertListItem(ui::CMDLIST::CMD_LIST, -1, line);
     };
     StartupOutcome outcome =
         m_services.databases().load(m_services.workDir(), m_services.dialogs(), hooks);

@@ -12,7 +12,7 @@ namespace orv {
 void Supervisor::showClock() {
     LocalTime now = m_services.clock().now();
     std::string text = dateString(now) + "  " + timeString(now);
-    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CLOCK, text);
+    m_services.ui().SetCtrlVal(ui::CMDPANEL::CLOCK, text);
 }
 
 void Supervisor::idpuPacketArrived() {
@@ -27,8 +27,7 @@ void Supervisor::telemetrySwitchedOff() {
 }
 
 void Supervisor::reconnected() {
-    int status = m_services.panel(ui::PanelId::STATUS);
-    m_services.ui().SetCtrlVal(status, ui::STATUS::TLM_SWITCH, 1.0);
+    m_services.ui().SetCtrlVal(ui::STATUS::TLM_SWITCH, 1.0);
     m_services.LogEvent("RECONNECTED TO TELEMETRY SERVER", colors::Yellow);
     m_telemetrySilence = 0;
 }
@@ -87,9 +86,8 @@ void Supervisor::watchSilence(int& counter, bool switchOn, const char* text,
 int Supervisor::Tick() {
     showClock();
     m_links.releaseClosedLinks();
-    int status = m_services.panel(ui::PanelId::STATUS);
-    bool switchOn =
-        status > 0 && m_services.ui().GetCtrlNumber(status, ui::STATUS::TLM_SWITCH) != 0;
+    bool switchOn = m_services.isLoaded(ui::PanelId::STATUS) &&
+                    m_services.ui().GetCtrlNumber(ui::STATUS::TLM_SWITCH) != 0;
     reconnectTelemetry(switchOn);
     watchTelemetry(switchOn);
     watchSilence(m_idpuSilence, switchOn, "NO IDPU TELEMETRY FOR 60 SECS!", markUnitDisplaysStale);
