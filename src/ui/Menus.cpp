@@ -144,7 +144,7 @@ int Menus::Hide_Panel(const UiEvent& event) {
         if (event.panel == m_services.panel(P::VERIFY)) keep = event.data1 <= 120;
         if (!keep) ui.HidePanel(event.panel);
         if (event.panel == m_services.panel(P::CLIENT_NOTICE))
-            ui.ResetTextBox(event.panel, ui::CLIENT_NOTICE::TEXT, "");
+            ui.ResetTextBox(ui::CLIENT_NOTICE::TEXT, "");
         reactivate(keys::AfterHide);
         break;
     }

@@ -10,7 +10,7 @@ namespace orv {
 
 namespace {
 namespace Q = ui::QUICKCMD;
-constexpr int kFieldControls[QuickCommandPanel::kFields] = {
+constexpr ui::Ctrl<ui::PanelId::QUICKCMD> kFieldControls[QuickCommandPanel::kFields] = {
     Q::CMD_1, Q::CMD_2,  Q::CMD_3,  Q::CMD_4,  Q::CMD_5,  Q::CMD_6,  Q::CMD_7,  Q::CMD_8,
     Q::CMD_9, Q::CMD_10, Q::CMD_11, Q::CMD_12, Q::CMD_13, Q::CMD_14, Q::CMD_15, Q::CMD_16};
 constexpr int kRunButtons[QuickCommandPanel::kFields] = {
@@ -30,7 +30,7 @@ void QuickCommandPanel::registerCallbacks() {
     r.addControlCallback("CommandStr", [this](const UiEvent& e) { return CommandStr(e); });
 }
 
-int QuickCommandPanel::fieldControl(int field) const {
+ui::Ctrl<ui::PanelId::QUICKCMD> QuickCommandPanel::fieldControl(int field) const {
     return kFieldControls[field];
 }
 
@@ -50,12 +50,11 @@ bool QuickCommandPanel::load(const std::string& path) {
     if (!in) return false;
     setTitleFromPath(path);
     UserInterface& ui = m_services.ui();
-    int panel = m_services.panel(ui::PanelId::QUICKCMD);
     std::string line;
     for (int i = 0; i < kFields; ++i) {
         if (!std::getline(in, line)) line.clear();
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        ui.SetCtrlVal(panel, fieldControl(i), line);
+        ui.SetCtrlVal(fieldControl(i), line);
     }
     return true;
 }
@@ -64,8 +63,7 @@ int QuickCommandPanel::CommandPanel(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     int field = fieldOfButton(event.control);
     if (field < 0) return 0;
-    std::string text =
-        m_services.ui().GetCtrlString(event.panel, fieldControl(field)).substr(0, 1023);
+    std::string text = m_services.ui().GetCtrlString(fieldControl(field)).substr(0, 1023);
     m_services.focus().executeCommandLine(text);
     return 0;
 }
@@ -90,7 +88,7 @@ int QuickCommandPanel::CommandStr(const UiEvent& event) {
     if (!name.empty()) {
         std::ofstream out(full, std::ios::binary | std::ios::trunc);
         for (int i = 0; out && i < kFields; ++i)
-            out << ui.GetCtrlString(panel, fieldControl(i)) << '\n';
+            out << ui.GetCtrlString(fieldControl(i)) << '\n';
     }
     setTitleFromPath(path);
     m_services.focus().makeCommandLineActive(0);

@@ -3,6 +3,7 @@
 // saved to a file of the operator's choosing when a field is edited.
 
 #include "rt/UiEvent.h"
+#include "ui/PanelId.h"
 
 #include <array>
 #include <string>
@@ -26,7 +27,7 @@ class QuickCommandPanel {
     int CommandStr(const UiEvent& event);
 
   private:
-    int fieldControl(int field) const;
+    ui::Ctrl<ui::PanelId::QUICKCMD> fieldControl(int field) const;
     int fieldOfButton(int control) const;
     void setTitleFromPath(const std::string& path);
 
