@@ -264,9 +264,8 @@ bool HeadlessHarness::key(std::string_view name) {
                : name == "f12" ? keys::F12
                                : 0;
     if (code == 0) return false;
-    int cmd = m_console.panel(ui::PanelId::CMDPANEL);
-    m_console.ui().SetActivePanel(cmd);
-    m_console.ui().SetActiveCtrl(cmd, ui::CMDPANEL::CMD_LINE);
+    m_console.ui().SetActivePanel(m_console.panel(ui::PanelId::CMDPANEL));
+    m_console.ui().SetActiveCtrl(ui::CMDPANEL::CMD_LINE);
     m_console.ui().FakeKeystroke(code);
     return true;
 }
@@ -274,20 +273,20 @@ bool HeadlessHarness::key(std::string_view name) {
 bool HeadlessHarness::setSwitch(std::string_view name, bool on) {
     struct Target {
         const char* name;
-        ui::PanelId panel;
-        int control;
+        ControlRef control;
     };
     static const Target targets[] = {
-        {"tlm", ui::PanelId::STATUS, ui::STATUS::TLM_SWITCH},
-        {"cmd", ui::PanelId::STATUS, ui::STATUS::CMD_SWITCH},
-        {"rec", ui::PanelId::STATUS, ui::STATUS::REC_SWITCH},
-        {"tserv", ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH},
-        {"sserv", ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::SSERV_SWITCH},
-        {"email", ui::PanelId::CMDPANEL, ui::CMDPANEL::EMAIL_SWITCH},
+        {"tlm", ui::STATUS::TLM_SWITCH},
+        {"cmd", ui::STATUS::CMD_SWITCH},
+        {"rec", ui::STATUS::REC_SWITCH},
+        {"tserv", ui::RELAY_SERVERS::TSERV_SWITCH},
+        {"sserv", ui::RELAY_SERVERS::SSERV_SWITCH},
+        {"email", ui::CMDPANEL::EMAIL_SWITCH},
     };
     for (const Target& t : targets) {
         if (name != t.name) continue;
-        commitSwitch(m_console.ui(), m_console.panel(t.panel), t.control, on);
+        UserInterface& ui = m_console.ui();
+        commitSwitch(ui, ui.panelOf(t.control), t.control, on);
         return true;
     }
     return false;
