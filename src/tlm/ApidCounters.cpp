@@ -111,22 +111,18 @@ int ApidCounters::countPacket(int apid) {
 }
 
 void ApidCounters::showIllegal(bool reported) {
-    struct Field {
-        ui::PanelId panel;
-        int control;
-    };
-    const Field fields[] = {
-        {ui::PanelId::APID_SUMMARY, ui::APID_SUMMARY::ILLEGAL},
-        {ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::ILLEGAL},
-        {ui::PanelId::PARTNER_APIDS, ui::PARTNER_APIDS::ILLEGAL},
+    const ControlRef fields[] = {
+        ui::APID_SUMMARY::ILLEGAL,
+        ui::IDPU_APIDS::ILLEGAL,
+        ui::PARTNER_APIDS::ILLEGAL,
     };
     UserInterface& ui = m_services.ui();
-    for (const Field& f : fields) {
-        int panel = m_services.panel(f.panel);
+    for (ControlRef f : fields) {
+        int panel = ui.panelOf(f);
         if (panel <= 0) continue;
         // Each field counts on from what it shows, so a cleared panel starts again from 0.
-        bump(panel, f.control);
-        if (reported) ui.SetCtrlAttribute(panel, f.control, CtrlAttr::TextColor, int(colors::Red));
+        bump(panel, f);
+        if (reported) ui.SetCtrlAttribute(panel, f, CtrlAttr::TextColor, int(colors::Red));
     }
 }
 
@@ -139,15 +135,15 @@ int ApidCounters::ClearApidCounts(const UiEvent& event) {
     if (m_found && event.panel == idpu) {
         for (int c : m_idpuFields)
             if (c >= 0) ui.SetCtrlVal(idpu, c, 0.0);
-        ui.SetCtrlVal(idpu, ui::IDPU_APIDS::ILLEGAL, 0.0);
-        ui.SetCtrlAttribute(idpu, ui::IDPU_APIDS::ILLEGAL, CtrlAttr::TextColor,
+        ui.SetCtrlVal(ui::IDPU_APIDS::ILLEGAL, 0.0);
+        ui.SetCtrlAttribute(ui::IDPU_APIDS::ILLEGAL, CtrlAttr::TextColor,
                             int(kClearedIllegalColor));
         views.clearPacketCounts(512, 639);
     } else if (m_found && event.panel == m_services.panel(ui::PanelId::PARTNER_APIDS)) {
         int partner = event.panel;
         for (int c : m_partnerFields)
             if (c >= 0) ui.SetCtrlVal(partner, c, 0.0);
-        ui.SetCtrlVal(partner, ui::PARTNER_APIDS::ILLEGAL, 0.0);
+        ui.SetCtrlVal(ui::PARTNER_APIDS::ILLEGAL, 0.0);
         views.clearPacketCounts(768, 895);
     }
     m_services.focus().makeCommandLineActive();
@@ -160,8 +156,8 @@ int ApidCounters::ClearSelectedApidCounts(const UiEvent& event) {
     UserInterface& ui = m_services.ui();
     int summary = m_services.panel(ui::PanelId::APID_SUMMARY);
     if (m_found) {
-        ui.SetCtrlVal(summary, ui::APID_SUMMARY::SC_TOTAL, 0.0);
-        ui.SetCtrlVal(summary, ui::APID_SUMMARY::INSTR_TOTAL, 0.0);
+        ui.SetCtrlVal(ui::APID_SUMMARY::SC_TOTAL, 0.0);
+        ui.SetCtrlVal(ui::APID_SUMMARY::INSTR_TOTAL, 0.0);
         for (int c : m_groupTotals)
             if (c >= 0) ui.SetCtrlVal(summary, c, 0.0);
         for (int g = 0; g < kGroups; ++g)

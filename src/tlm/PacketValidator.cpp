@@ -61,17 +61,16 @@ void PacketValidator::reportIllegal(int apid) {
 
 void PacketValidator::reportBadChecksum(int apid) {
     UserInterface& ui = m_services.ui();
-    int status = m_services.panel(ui::PanelId::STATUS);
-    int selector = int(ui.GetCtrlNumber(status, ui::STATUS::APID_SELECT));
+    int selector = int(ui.GetCtrlNumber(ui::STATUS::APID_SELECT));
     std::size_t a = std::size_t(apid);
     if (selector == apid) {
         ++m_bad[a];
         ++m_badTotal;
-        ui.SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(m_bad[a]));
+        ui.SetCtrlVal(ui::STATUS::BAD_CKSUM, double(m_bad[a]));
     } else if (selector == kAllApids) {
         ++m_bad[a];
         ++m_badTotal;
-        ui.SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(m_badTotal));
+        ui.SetCtrlVal(ui::STATUS::BAD_CKSUM, double(m_badTotal));
     }
     m_views.showBadChecksums(apid, m_bad[a]);
     std::snprintf(m_text, sizeof m_text, "BAD CHECKSUM APID %03X", apid);

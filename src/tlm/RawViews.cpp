@@ -174,17 +174,16 @@ int RawViews::ClearReceive(const UiEvent& event) {
         v.clearAllBadChecksums();
     else if (s >= 0 && s < PacketValidator::kApidCount)
         v.clearBadChecksums(s);
-    ui.SetCtrlVal(status, ui::STATUS::BAD_CKSUM, 0.0);
-    ui.SetCtrlVal(status, ui::STATUS::BYTE_COUNT, 0.0);
-    ui.ResetTextBox(status, ui::STATUS::RAW_VIEW, "");
+    ui.SetCtrlVal(ui::STATUS::BAD_CKSUM, 0.0);
+    ui.SetCtrlVal(ui::STATUS::BYTE_COUNT, 0.0);
+    ui.ResetTextBox(ui::STATUS::RAW_VIEW, "");
     m_services.focus().makeCommandLineActive();
     return 0;
 }
 
 int RawViews::All_Apids(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    m_services.ui().SetCtrlVal(m_services.panel(ui::PanelId::STATUS), ui::STATUS::APID_SELECT,
-                               double(PacketValidator::kAllApids));
+    m_services.ui().SetCtrlVal(ui::STATUS::APID_SELECT, double(PacketValidator::kAllApids));
     m_services.focus().makeCommandLineActive();
     return 0;
 }
@@ -197,7 +196,7 @@ int RawViews::ApidChange(const UiEvent& event) {
     int count = s == PacketValidator::kAllApids             ? v.badChecksumTotal()
                 : s >= 0 && s < PacketValidator::kApidCount ? v.badChecksums(s)
                                                             : 0;
-    m_services.ui().SetCtrlVal(status, ui::STATUS::BAD_CKSUM, double(count));
+    m_services.ui().SetCtrlVal(ui::STATUS::BAD_CKSUM, double(count));
     m_services.focus().makeCommandLineActive();
     return 0;
 }
