@@ -8,17 +8,14 @@ namespace {
 class CommandLineTest : public ConsoleFixture {
   protected:
     void type(const std::string& text) {
-        int cmd = panel(ui::PanelId::CMDPANEL);
-        ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, text);
+        ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, text);
         press(keys::Enter);
     }
     void press(int key) {
         int cmd = panel(ui::PanelId::CMDPANEL);
         ui().fireControlEvent({cmd, ui::CMDPANEL::CMD_LINE, EventKind::KeyPress, key, 0});
     }
-    std::string field() {
-        return ui().GetCtrlString(panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE);
-    }
+    std::string field() { return ui().GetCtrlString(ui::CMDPANEL::CMD_LINE); }
 };
 
 TEST(CommandLineSqueeze, classifies_lines_by_their_squeezed_form) {
@@ -118,7 +115,7 @@ TEST_F(CommandLineTest, a_line_not_sent_holds_a_queued_script_behind_wait) {
     ui().InsertListItem(list, ui::CMDLIST::SCRIPT_QUEUE, -1, "rem next");
     type("/nosuch");
     EXPECT_EQ(ui().GetLabelFromIndex(list, ui::CMDLIST::SCRIPT_QUEUE, 0), "Wait");
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::WAIT_LAMP), 1.0);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::CMDPANEL::WAIT_LAMP), 1.0);
 }
 
 } // namespace

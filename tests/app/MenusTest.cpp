@@ -130,7 +130,7 @@ TEST_F(QuickCommandTest, run_button_executes_its_line_as_typed) {
 
 TEST_F(QuickCommandTest, saving_writes_sixteen_lines_and_names_the_file) {
     start();
-    ui().SetCtrlVal(panel(ui::PanelId::QUICKCMD), ui::QUICKCMD::CMD_1, "/changed");
+    ui().SetCtrlVal(ui::QUICKCMD::CMD_1, "/changed");
     m_dialogs.answers = {"yes", "mine.cfg"};
     commitField(ui::QUICKCMD::CMD_1);
     EXPECT_EQ(title(), "COMMAND FILE: mine.cfg");

@@ -9,9 +9,7 @@ namespace {
 
 class RecordingFilesTest : public ConsoleFixture {
   protected:
-    std::string recordingField() {
-        return ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE);
-    }
+    std::string recordingField() { return ui().GetCtrlString(ui::STATUS::REC_FILE); }
     void setRecordingSwitch(bool on) {
         int status = panel(ui::PanelId::STATUS);
         ui().SetCtrlVal(status, ui::STATUS::REC_SWITCH, on ? 1.0 : 0.0);

@@ -40,9 +40,7 @@ TEST(ArrLines, success_error_and_zero_byte_forms) {
 
 class ArrHandlerTest : public CommandFixture {
   protected:
-    int arrLines() {
-        return ui().GetNumTextBoxLines(panel(ui::PanelId::ARR_VIEW), ui::ARR_VIEW::ARR_TEXT);
-    }
+    int arrLines() { return ui().GetNumTextBoxLines(ui::ARR_VIEW::ARR_TEXT); }
     std::string arrFile() { return readFile(m_console->recording().arrFileName()); }
 };
 
@@ -143,8 +141,8 @@ TEST_F(ArrHandlerTest, no_reply_asks_at_the_time_out_tick_then_waits_resends_or_
     EXPECT_EQ(verifyCount(), 0);
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "0");
     EXPECT_EQ(m_console->arr().state(), ArrHandler::Idle);
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::STATUS), ui::STATUS::CMD_SWITCH), 0);
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::VERIFY), ui::VERIFY::UNVERIFIED), 0);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::STATUS::CMD_SWITCH), 0);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::VERIFY::UNVERIFIED), 0);
 }
 
 TEST_F(ArrHandlerTest, a_failed_reconnect_keeps_the_question_for_the_next_tick) {

@@ -107,8 +107,7 @@ TEST_F(CommandEncoderTest, the_counter_after_16383_is_zero) {
     EXPECT_EQ(second[2], 0xC0);
     EXPECT_EQ(second[3], 0x00);
     EXPECT_EQ(scmField(ui::SCM_HEADER::COUNT_A), "1");
-    EXPECT_EQ(ui().GetValueFromIndex(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST, 0),
-              16383);
+    EXPECT_EQ(ui().GetValueFromIndex(ui::VERIFY::VERIFY_LIST, 0), 16383);
 }
 
 TEST_F(CommandEncoderTest, counters_follow_secondary_header_and_enable_time) {

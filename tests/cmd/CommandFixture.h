@@ -71,17 +71,15 @@ class CommandFixture : public ConsoleFixture {
         ui().SetCtrlVal(cmd, ui::CMDPANEL::CMD_LINE, text);
         ui().fireControlEvent({cmd, ui::CMDPANEL::CMD_LINE, EventKind::KeyPress, keys::Enter, 0});
     }
-    std::string field() {
-        return ui().GetCtrlString(panel(ui::PanelId::CMDPANEL), ui::CMDPANEL::CMD_LINE);
-    }
+    std::string field() { return ui().GetCtrlString(ui::CMDPANEL::CMD_LINE); }
     // Puts a value into a field of the SCM header panel and commits it; MocHeader's result.
     int commit(int control, const std::string& value) {
         int scm = panel(ui::PanelId::SCM_HEADER);
         ui().SetCtrlVal(scm, control, value);
         return ui().fireControlEvent({scm, control, EventKind::Commit, 0, 0});
     }
-    std::string scmField(int control) {
-        return ui().GetCtrlString(panel(ui::PanelId::SCM_HEADER), control);
+    std::string scmField(ui::Ctrl<ui::PanelId::SCM_HEADER> control) {
+        return ui().GetCtrlString(control);
     }
     // The packets of the last message written (after its 133-byte header).
     std::vector<std::uint8_t> lastPackets() {
@@ -89,9 +87,7 @@ class CommandFixture : public ConsoleFixture {
         auto& m = m_link.written.back();
         return std::vector<std::uint8_t>(m.begin() + 133, m.end());
     }
-    int verifyCount() {
-        return ui().GetNumListItems(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST);
-    }
+    int verifyCount() { return ui().GetNumListItems(ui::VERIFY::VERIFY_LIST); }
     void replyArr(int status) {
         std::vector<std::uint8_t> arr(69, ' ');
         std::string head = "ARR-0000550001"

@@ -26,7 +26,7 @@ class CommandVerificationTest : public CommandFixture {
         r.extendedSequence = extended;
         cv().VerifyCommandCount(r);
     }
-    double fieldOf(int control) { return ui().GetCtrlNumber(panel(ui::PanelId::VERIFY), control); }
+    double fieldOf(ui::Ctrl<ui::PanelId::VERIFY> control) { return ui().GetCtrlNumber(control); }
     std::vector<std::string> redLines() {
         std::vector<std::string> out;
         auto texts = takeLogTexts();

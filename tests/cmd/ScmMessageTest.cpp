@@ -38,10 +38,9 @@ TEST_F(ScmMessageTest, one_packet_message_is_141_bytes_with_its_header_fields) {
     // Logged green as text and hexadecimal, and its packet waits for verification.
     EXPECT_EQ(m_logged.back().color, colors::Green);
     EXPECT_NE(takeLogTexts().back().find("0C1280C0000001A805"), std::string::npos);
-    EXPECT_EQ(ui().GetLabelFromIndex(panel(ui::PanelId::VERIFY), ui::VERIFY::VERIFY_LIST, 0),
-              "1280C0000001A805");
+    EXPECT_EQ(ui().GetLabelFromIndex(ui::VERIFY::VERIFY_LIST, 0), "1280C0000001A805");
     EXPECT_EQ(m_console->arr().state(), ArrHandler::Waiting);
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::VERIFY), ui::VERIFY::UNVERIFIED), 1);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::VERIFY::UNVERIFIED), 1);
 }
 
 TEST_F(ScmMessageTest, two_packets_per_message_send_once_on_the_second_line) {

@@ -95,17 +95,15 @@ TEST_F(FrameReceiverTest, spacecraft_byte_renames_then_renews_the_files) {
 }
 
 TEST_F(FrameReceiverTest, recording_asked_before_the_first_frame_records_every_frame_as_received) {
-    ui().SetCtrlVal(panel(ui::PanelId::STATUS), ui::STATUS::REC_SWITCH, 1.0);
+    ui().SetCtrlVal(ui::STATUS::REC_SWITCH, 1.0);
     ui().fireControlEvent(
         UiEvent{panel(ui::PanelId::STATUS), ui::STATUS::REC_SWITCH, EventKind::Commit});
-    EXPECT_EQ(ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE),
-              "Wait for telemetry");
+    EXPECT_EQ(ui().GetCtrlString(ui::STATUS::REC_FILE), "Wait for telemetry");
     std::string sent;
     for (int apid : {600, 700, 11, 601, 500})
         sent += bytesOf(makeFrame(apid, 0xEA, std::uint8_t(apid)));
     feed(sent);
-    EXPECT_EQ(ui().GetCtrlString(panel(ui::PanelId::STATUS), ui::STATUS::REC_FILE),
-              "A1406101727.tlm");
+    EXPECT_EQ(ui().GetCtrlString(ui::STATUS::REC_FILE), "A1406101727.tlm");
     m_console->Tick();
     EXPECT_EQ(readFile("log/A1406101727.tlm"), sent);
     auto lines = takeLogTexts();
@@ -125,7 +123,7 @@ TEST_F(FrameReceiverTest, an_unlisted_processing_unit_apid_is_counted_and_shown_
 }
 
 TEST_F(FrameReceiverTest, a_resumed_processing_unit_is_announced_after_its_silence_alarm) {
-    ui().SetCtrlVal(panel(ui::PanelId::STATUS), ui::STATUS::TLM_SWITCH, 1.0);
+    ui().SetCtrlVal(ui::STATUS::TLM_SWITCH, 1.0);
     for (int i = 0; i < 60; ++i)
         m_console->Tick();
     EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"NO IDPU TELEMETRY FOR 60 SECS!",

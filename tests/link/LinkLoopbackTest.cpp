@@ -41,7 +41,7 @@ class LinkLoopbackTest : public ConsoleFixture {
         ui().fireControlEvent(UiEvent{panel(p), control, EventKind::Commit});
     }
     void telemetrySwitch(bool on) { switchTo(ui::PanelId::STATUS, ui::STATUS::TLM_SWITCH, on); }
-    double status(int control) { return ui().GetCtrlNumber(panel(ui::PanelId::STATUS), control); }
+    double status(ui::Ctrl<ui::PanelId::STATUS> control) { return ui().GetCtrlNumber(control); }
     bool logged(const std::string& text) {
         for (auto& l : m_logged)
             if (l.line.size() > 20 && l.line.substr(20) == text) return true;
@@ -199,8 +199,7 @@ TEST_F(RelayTest,
     ASSERT_TRUE(waitUntil([&] { return logged("CLIENT FAILED TO CONNECT!"); }));
     EXPECT_EQ(m_console->relay().clientCount(), 20);
     EXPECT_FALSE(row(20).empty());
-    EXPECT_EQ(ui().GetCtrlNumber(panel(ui::PanelId::RELAY_SERVERS), ui::RELAY_SERVERS::TSERV_LAMP),
-              1);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::RELAY_SERVERS::TSERV_LAMP), 1);
 
     telemetrySwitch(true);
     ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));

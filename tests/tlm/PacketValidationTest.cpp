@@ -19,9 +19,7 @@ class PacketValidationTest : public ConsoleFixture {
     void commit(ui::PanelId p, int control) {
         ui().fireControlEvent(UiEvent{panel(p), control, EventKind::Commit});
     }
-    const std::vector<std::string>& rawText() {
-        return ui().control(panel(ui::PanelId::STATUS), ui::STATUS::RAW_VIEW).lines;
-    }
+    const std::vector<std::string>& rawText() { return ui().control(ui::STATUS::RAW_VIEW).lines; }
     FedBytes m_link;
 };
 
@@ -40,8 +38,7 @@ TEST_F(PacketValidationTest, an_illegal_apid_is_reported_counted_and_taken_as_sp
     // Clearing the processing-unit counters resets only their own illegal field.
     commit(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::CLEAR);
     EXPECT_EQ(value(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::ILLEGAL), 0);
-    EXPECT_EQ(ui().control(panel(ui::PanelId::IDPU_APIDS), ui::IDPU_APIDS::ILLEGAL).textColor,
-              0xD8D0C8u);
+    EXPECT_EQ(ui().control(ui::IDPU_APIDS::ILLEGAL).textColor, 0xD8D0C8u);
     EXPECT_EQ(value(ui::PanelId::PARTNER_APIDS, ui::PARTNER_APIDS::ILLEGAL), 1);
 }
 

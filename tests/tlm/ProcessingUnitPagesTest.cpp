@@ -289,7 +289,7 @@ TEST_F(ProcessingUnitPagesTest, displays_are_stale_at_start_and_after_a_silent_m
     EXPECT_EQ(back(P::IDPU_SUMMARY, S::IHARDWAREVERSION), colors::White);
     EXPECT_EQ(back(P::IF_ENABLE, ui::IF_ENABLE::BIT_7), colors::White);
 
-    ui().SetCtrlVal(panel(P::STATUS), ui::STATUS::TLM_SWITCH, 1.0);
+    ui().SetCtrlVal(ui::STATUS::TLM_SWITCH, 1.0);
     for (int i = 0; i < 60; ++i)
         m_console->Tick();
     EXPECT_EQ(back(P::IDPU_SUMMARY, S::IHARDWAREVERSION), colors::Stale);
