@@ -75,7 +75,11 @@ void HeadlessHarness::pump() {
         return;
     }
     if (m_lines.empty()) {
-        if (m_inputEnded) quit();
+        // The end of the script closes the console as :quit does, so its recording is written.
+        if (m_inputEnded) {
+            closeConsole();
+            quit();
+        }
         return;
     }
     std::string line = std::move(m_lines.front());
