@@ -66,15 +66,8 @@ bool RecordingFiles::open(RecordingKind kind) {
     }
     LocalTime now = m_services.clock().now();
     m_dayOfYear = now.dayOfYear;
-    std::string name = fileName(m_spacecraft, now, extensionOf(kind));
-    if (kind == RecordingKind::Log)
-        m_logName = name;
-    else if (kind == RecordingKind::Arr)
-        m_arrName = name;
-    else if (kind == RecordingKind::Scm)
-        m_svcName = name;
-    else
-        m_tlmName = name;
+    std::string& name = nameOf(kind);
+    name = fileName(m_spacecraft, now, extensionOf(kind));
     return file(kind).open(pathOf(name));
 }
 
@@ -87,8 +80,27 @@ void RecordingFiles::showRecordingFile(const std::string& text) {
         m_services.ui().SetCtrlVal(ui::STATUS::REC_FILE, text);
 }
 
+std::string& RecordingFiles::nameOf(RecordingKind kind) {
+    switch (kind) {
+    case RecordingKind::Telemetry:
+        return m_tlmName;
+    case RecordingKind::Arr:
+        return m_arrName;
+    case RecordingKind::Log:
+        return m_logName;
+    case RecordingKind::Scm:
+        return m_svcName;
+    }
+    return m_logName;
+}
+
+Spacecraft RecordingFiles::spacecraftOfName(const std::string& name) {
+    std::string bare = withoutLogDir(name);
+    if (bare.empty()) return Spacecraft::None;
+    return bare[0] == 'A' ? Spacecraft::A : bare[0] == 'B' ? Spacecraft::B : Spacecraft::None;
+}
+
 void RecordingFiles::renameForSpacecraft(RecordingFile& f, std::string& name) {
-    if (name.empty()) return;
     bool wasOpen = f.isOpen();
     f.close();
     std::string renamed =
@@ -97,6 +109,20 @@ void RecordingFiles::renameForSpacecraft(RecordingFile& f, std::string& name) {
     std::rename(pathOf(name).c_str(), pathOf(renamed).c_str());
     name = renamed;
     if (wasOpen) f.open(pathOf(renamed));
+}
+
+void RecordingFiles::followSpacecraft(RecordingKind kind) {
+    std::string& name = nameOf(kind);
+    if (name.empty()) return;
+    Spacecraft carried = spacecraftOfName(name);
+    // A file named before any frame said its spacecraft takes the letter; a file of this
+    // spacecraft keeps its name, however often the link came and went; a file of the other
+    // spacecraft stays as it is and a new one opens.
+    if (carried == m_spacecraft) return;
+    if (carried == Spacecraft::None)
+        renameForSpacecraft(file(kind), name);
+    else
+        open(kind);
 }
 
 void RecordingFiles::switchSpacecraft(Spacecraft s) {
@@ -108,19 +134,11 @@ void RecordingFiles::switchSpacecraft(Spacecraft s) {
                              s == Spacecraft::A ? "Event Log VANTOR_A" : "Event Log VANTOR_B");
         ui.SetPanelAttribute(panel, PanelAttr::BackColor, s == Spacecraft::A ? 0x00CC00 : 0x5577FF);
     }
-    Spacecraft previous = m_spacecraft;
     m_spacecraft = s;
-    if (previous == Spacecraft::None) {
-        renameForSpacecraft(m_log, m_logName);
-        renameForSpacecraft(m_arr, m_arrName);
-        if (m_svc.isOpen()) renameForSpacecraft(m_svc, m_svcName);
-        return;
-    }
-    // From one spacecraft to the other: new files, the old ones stay as they are.
-    if (m_tlm.isOpen()) open(RecordingKind::Telemetry);
-    open(RecordingKind::Arr);
-    open(RecordingKind::Log);
-    if (m_svc.isOpen()) open(RecordingKind::Scm);
+    if (m_tlm.isOpen()) followSpacecraft(RecordingKind::Telemetry);
+    followSpacecraft(RecordingKind::Arr);
+    followSpacecraft(RecordingKind::Log);
+    if (m_svc.isOpen()) followSpacecraft(RecordingKind::Scm);
     if (m_recording) showRecordingFile(withoutLogDir(m_tlmName));
 }
 

@@ -71,7 +71,10 @@ class RecordingFiles {
     RecordingFile& file(RecordingKind kind);
     void showRecordingFile(const std::string& text);
     void reportWriteFailure(RecordingFile& f);
+    std::string& nameOf(RecordingKind kind);
+    static Spacecraft spacecraftOfName(const std::string& name);
     void renameForSpacecraft(RecordingFile& f, std::string& name);
+    void followSpacecraft(RecordingKind kind);
     std::string pathOf(const std::string& name) const;
 
     Services& m_services;

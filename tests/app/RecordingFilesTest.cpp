@@ -47,6 +47,29 @@ TEST_F(RecordingFilesTest, first_spacecraft_renames_the_files_and_the_other_one_
     EXPECT_EQ(ui().panel(panel(ui::PanelId::CMDPANEL)).backColor, 0x5577FFu);
 }
 
+TEST_F(RecordingFilesTest, a_link_that_comes_back_keeps_the_names_of_its_spacecraft) {
+    Console& c = start();
+    c.recording().switchSpacecraft(Spacecraft::A);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        m_clock.advance(60);
+        c.recording().forgetSpacecraft();
+        c.recording().switchSpacecraft(Spacecraft::A);
+        EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406101727.arr", "A1406101727.log"}));
+        EXPECT_EQ(c.recording().logFileName(), "log/A1406101727.log");
+    }
+    c.LogEvent("still a", colors::Black);
+    EXPECT_NE(readFile("log/A1406101727.log").find("STILL A"), std::string::npos);
+
+    // The link comes back on the other spacecraft: its files are new, A's stay whole.
+    c.recording().forgetSpacecraft();
+    c.recording().switchSpacecraft(Spacecraft::B);
+    c.LogEvent("now b", colors::Black);
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"A1406101727.arr", "A1406101727.log",
+                                                    "B1406101729.arr", "B1406101729.log"}));
+    EXPECT_EQ(readFile("log/A1406101727.log").find("NOW B"), std::string::npos);
+    EXPECT_NE(readFile("log/B1406101729.log").find("NOW B"), std::string::npos);
+}
+
 TEST_F(RecordingFilesTest, recording_waits_for_a_spacecraft_then_writes_frames_as_received) {
     Console& c = start();
     setRecordingSwitch(true);
