@@ -49,13 +49,23 @@ inline std::size_t printed(int result, std::size_t size) {
     return std::size_t(result) < size ? std::size_t(result) : size - 1;
 }
 
+// The formatters below fall back to snprintf into a buffer that may be too small: cutting the
+// text is what is wanted, so the compiler's truncation warning, which cannot know that, is kept
+// out of them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+template <typename... Args>
+inline std::size_t printCut(char* out, std::size_t size, const char* format, Args... args) {
+    return printed(std::snprintf(out, size, format, args...), size);
+}
+
 inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
     const double scaled = x * 100.0;
     const double fraction = scaled - std::floor(scaled);
     // Near a tie the C library's exact rounding decides; elsewhere rounding the scaled value
     // gives the same digits. Below 2^52 adding one half is exact, so cutting the sum rounds.
     if (!std::isfinite(x) || std::fabs(x) >= 1e13 || std::fabs(fraction - 0.5) < 1e-6 || size < 24)
-        return printed(std::snprintf(out, size, "%.2f", x), size);
+        return printCut(out, size, "%.2f", x);
     const unsigned long long n = (unsigned long long)(std::fabs(scaled) + 0.5);
     char digits[24];
     int d = 0;
@@ -86,17 +96,18 @@ inline std::size_t formatFixed2(char* out, std::size_t size, double x) {
 inline std::size_t formatFixed(char* out, std::size_t size, double x, int precision) {
     if (size == 0) return 0;
     const auto r = std::to_chars(out, out + size - 1, x, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) return printed(std::snprintf(out, size, "%.*f", precision, x), size);
+    if (r.ec != std::errc()) return printCut(out, size, "%.*f", precision, x);
     *r.ptr = '\0';
     return std::size_t(r.ptr - out);
 }
 inline std::size_t formatGeneral(char* out, std::size_t size, double x) {
     if (size == 0) return 0;
     const auto r = std::to_chars(out, out + size - 1, x, std::chars_format::general, 6);
-    if (r.ec != std::errc()) return printed(std::snprintf(out, size, "%g", x), size);
+    if (r.ec != std::errc()) return printCut(out, size, "%g", x);
     *r.ptr = '\0';
     return std::size_t(r.ptr - out);
 }
+#pragma GCC diagnostic pop
 
 // Writes v in decimal; returns the text's length.
 inline std::size_t formatUnsigned(char* out, std::size_t size, unsigned long long v) {
