@@ -1,7 +1,9 @@
 #include "console/Startup.h"
 
+#include "app/ConfigurationCheck.h"
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
+#include "db/DatabaseFiles.h"
 #include "ui/QuickCommandPanel.h"
 #include "ui/panels/Cmdbox.h"
 
@@ -105,9 +107,11 @@ bool Startup::loadPanels() {
 }
 
 bool Startup::readConfiguration() {
-    auto config = orv::readConfiguration(m_services.path("cfg/orvalet.cfg"));
+    const std::string path = m_services.path("cfg/orvalet.cfg");
+    auto config = orv::readConfiguration(path);
     if (!config) {
-        m_services.dialogs().MessagePopup("ERROR!", "Can't find orvalet.cfg!");
+        m_services.dialogs().MessagePopup("ERROR!",
+                                          "Can't find orvalet.cfg!" + lookedForText(path));
         return false;
     }
     m_services.config() = std::move(*config);
@@ -119,7 +123,9 @@ bool Startup::readQuickCommands() {
     const std::string& name = m_services.config().quickCommandFile;
     if (m_quickCommands.load("cfg/" + name)) return true;
     ModalDialogs& d = m_services.dialogs();
-    d.MessagePopup("Can't find CMDx.cfg", "Click OK to select file.");
+    d.MessagePopup("Can't find CMDx.cfg", "Click OK to select file." +
+                                              lookedForText(m_services.path("cfg/" + name)) +
+                                              " (cfg/orvalet.cfg line 8)");
     FileSelection chosen = d.FileSelectPopup("cfg", "*.*", "File Name");
     if (chosen.status != FileSelection::Selected) return false;
     // The operator picked the file: whatever cannot be read of it leaves its fields empty.
@@ -164,6 +170,8 @@ void Startup::openRecordingFiles() {
                            std::to_string(c.missingLines.back()) + " are empty";
         m_services.LogEvent(text, colors::Yellow);
     }
+    for (const std::string& warning : checkConfiguration(c))
+        m_services.LogEvent(warning, colors::Yellow);
     if (!files.open(RecordingKind::Arr))
         m_services.LogEvent("Can't open " + files.arrFileName() + ": ARRs are not being recorded",
                             colors::Red);
@@ -180,8 +188,8 @@ void Startup::showConsole() {
 
 std::optional<int> Startup::run() {
     if (!loadPanels()) return -1;
-    if (!readConfiguration()) return 0;
-    if (!readQuickCommands()) return 0;
+    if (!readConfiguration()) return StartupOutcome::kMissingFileStatus;
+    if (!readQuickCommands()) return StartupOutcome::kMissingFileStatus;
     if (!readDatabases()) return m_exitStatus;
     openRecordingFiles();
     showConsole();

@@ -36,4 +36,10 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     return std::move(ss).str();
 }
 
+std::string lookedForText(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return "\n\nLooked for " + (ec ? path : full.lexically_normal()).string();
+}
+
 } // namespace orv

@@ -15,5 +15,8 @@ std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem:
                                                           std::string_view name);
 // The whole content of a regular file; nullopt when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// The text a start-up popup adds after its own message: two line breaks and "Looked for " with
+// the full path, so that an operator learns where the file was expected.
+std::string lookedForText(const std::filesystem::path& path);
 
 } // namespace orv

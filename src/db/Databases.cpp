@@ -108,7 +108,7 @@ struct Databases::LoadStep {
     void end(std::string_view message) {
         dialogs.MessagePopup("ERROR!", message);
         outcome.proceed = false;
-        outcome.exitStatus = 0;
+        outcome.exitStatus = StartupOutcome::kMissingFileStatus;
     }
 };
 
@@ -134,7 +134,7 @@ bool Databases::loadFile(LoadStep& step, const char* name, const char* message, 
             }
         }
     }
-    step.end(message);
+    step.end(message + lookedForText(dir / name));
     return false;
 }
 

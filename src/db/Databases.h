@@ -31,6 +31,8 @@ class ModalDialogs;
 
 // What start-up does after the databases were read.
 struct StartupOutcome {
+    // A database file that is missing or cannot be read ends the program with this status.
+    static constexpr int kMissingFileStatus = 1;
     bool proceed = true; // false: the program ends now with exitStatus
     int exitStatus = 0;
     bool quitRequested = false; // a parameter section failed: the event loop is to end at once

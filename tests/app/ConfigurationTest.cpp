@@ -1,4 +1,5 @@
 #include "app/Configuration.h"
+#include "app/ConfigurationCheck.h"
 #include "tlm/CountDecompression.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,97 @@ TEST(Configuration, persistence_up_to_sixty_stays_and_short_files_leave_lines_em
     EXPECT_EQ(c.missingLines.back(), 28);
     EXPECT_EQ(c.smtpServer, "");
     EXPECT_EQ(c.reconnectionsBeforePause, 0);
+}
+
+// The sample mission's values, one per line.
+std::vector<std::string> sampleValues() {
+    return {"127.0.0.1",
+            "16001",
+            "16002",
+            "0",
+            "0",
+            "0",
+            "16003",
+            "cmd1.cfg",
+            "10",
+            "16004",
+            "0",
+            "1",
+            "127.0.0.1",
+            "10",
+            "5",
+            "2",
+            "mail.example",
+            "o@localhost",
+            "p@localhost",
+            "0x10000",
+            "0x20000",
+            "0x30000",
+            "0x40000",
+            "32768",
+            "6000",
+            "0",
+            "3",
+            "0"};
+}
+
+std::string configurationText(const std::vector<std::string>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += "setting " + std::to_string(i + 1) + " = " + values[i] + " ; note\n";
+    return text;
+}
+
+TEST(ConfigurationCheck, says_which_line_holds_a_value_unlike_its_setting_and_why) {
+    EXPECT_TRUE(checkConfiguration(parseConfiguration(configurationText(sampleValues()))).empty());
+    struct Case {
+        int line;
+        const char* value;
+        const char* warning;
+    } cases[] = {
+        {2, "abc", "line 2 (MOC telemetry port): \"abc\" is not a number, read as 0"},
+        {3, "16002x", "line 3 (MOC command port): \"16002x\" is not a number, read as 16002"},
+        {7, "70000", "line 7 (relay port): \"70000\" is not a port number (0 to 65535)"},
+        {9, "0", "line 9 (ARR time-out): \"0\" is out of range (1 to 127)"},
+        {16, "61", "line 16 (limit persistence): \"61\" is out of range (0 to 60)"},
+        {5, "-3600", ""},
+        {5, "-1h", "line 5 (time offset): \"-1h\" is not a number, read as -1"},
+        {1, "16001",
+         "line 1 (MOC command host): \"16001\" does not look like a host name or "
+         "address"},
+        {13, "", "line 13 (MOC telemetry host): \"\" is empty"},
+        {14, "", "line 14 (partner SCM time-out): \"\" is empty, read as 0"},
+        {8, "10", "line 8 (quick-command file): \"10\" does not look like a file name"},
+        {18, "localhost",
+         "line 18 (sender address): \"localhost\" does not look like a mail "
+         "address"},
+        {20, "0x1G000", "line 20 (EEPROM bank 0 base): \"0x1G000\" is not a hexadecimal number"},
+        {24, "8000", ""},
+        {25, "0x6000", "line 25 (stored-sequence base): \"0x6000\" is not a hexadecimal number"},
+        {25, "6a0F", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> values = sampleValues();
+        values[c.line - 1] = c.value;
+        std::vector<std::string> warnings =
+            checkConfiguration(parseConfiguration(configurationText(values)));
+        std::vector<std::string> expected;
+        if (*c.warning) expected.push_back(std::string("cfg/orvalet.cfg ") + c.warning);
+        EXPECT_EQ(warnings, expected) << c.line << " " << c.value;
+    }
+}
+
+TEST(ConfigurationCheck,
+     a_deleted_line_is_seen_where_the_values_shift_and_missing_lines_are_not_repeated) {
+    std::vector<std::string> values = sampleValues();
+    values.erase(values.begin() + 7); // the quick-command file
+    std::vector<std::string> warnings =
+        checkConfiguration(parseConfiguration(configurationText(values)));
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(),
+              "cfg/orvalet.cfg line 8 (quick-command file): \"10\" does not look like a file name");
+    for (const std::string& w : warnings)
+        EXPECT_EQ(w.find("line 28 "), std::string::npos) << w;
 }
 
 TEST(CountDecompression, maps_codes_to_counts) {

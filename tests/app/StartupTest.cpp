@@ -9,12 +9,13 @@ namespace {
 
 class StartupTest : public ConsoleFixture {};
 
-TEST_F(StartupTest, a_missing_configuration_ends_the_program_with_status_0) {
+TEST_F(StartupTest, a_missing_configuration_says_where_it_was_looked_for_and_fails) {
     makeConsole();
-    EXPECT_EQ(m_console->start(), 0);
+    EXPECT_EQ(m_console->start(), 1);
     ASSERT_EQ(m_dialogs.shown.size(), 1u);
     EXPECT_EQ(m_dialogs.shown[0].title, "ERROR!");
-    EXPECT_EQ(m_dialogs.shown[0].text, "Can't find orvalet.cfg!");
+    EXPECT_EQ(m_dialogs.shown[0].text,
+              "Can't find orvalet.cfg!\n\nLooked for " + (m_dir / "cfg/orvalet.cfg").string());
     EXPECT_TRUE(logFiles().empty());
 }
 
@@ -25,10 +26,12 @@ TEST_F(StartupTest, a_missing_quick_command_file_asks_for_one) {
 
     makeConsole();
     m_dialogs.answers = {"cancel"};
-    EXPECT_EQ(m_console->start(), 0);
+    EXPECT_EQ(m_console->start(), 1);
     ASSERT_EQ(m_dialogs.shown.size(), 2u);
     EXPECT_EQ(m_dialogs.shown[0].title, "Can't find CMDx.cfg");
-    EXPECT_EQ(m_dialogs.shown[0].text, "Click OK to select file.");
+    EXPECT_EQ(m_dialogs.shown[0].text, "Click OK to select file.\n\nLooked for " +
+                                           (m_dir / "cfg/cmd1.cfg").string() +
+                                           " (cfg/orvalet.cfg line 8)");
     EXPECT_EQ(m_dialogs.shown[1].kind, "file");
     EXPECT_EQ(m_dialogs.shown[1].title, "File Name");
     EXPECT_EQ(m_dialogs.shown[1].text, "cfg/*.*");
@@ -69,6 +72,18 @@ TEST_F(StartupTest, a_short_configuration_runs_and_says_which_lines_are_missing)
             said = true;
     EXPECT_TRUE(said);
     EXPECT_EQ(c.config().silencePartnerLimits, 0);
+}
+
+TEST_F(StartupTest, a_value_unlike_its_setting_is_logged_with_its_line) {
+    m_configLines[1] = "MOC telemetry port = 16OO1";
+    start();
+    bool said = false;
+    for (auto& l : m_logged)
+        if (l.color == colors::Yellow &&
+            l.line.substr(20) == "CFG/ORVALET.CFG LINE 2 (MOC TELEMETRY PORT): \"16OO1\" IS NOT A "
+                                 "NUMBER, READ AS 16")
+            said = true;
+    EXPECT_TRUE(said);
 }
 
 TEST_F(StartupTest, closing_the_main_window_ends_the_console) {

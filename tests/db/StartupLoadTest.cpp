@@ -122,12 +122,15 @@ TEST_F(StartupLoad, each_missing_file_offers_the_dialog_then_ends_with_its_messa
         ModalDialogs modal(dialogs, gate);
         Databases fresh;
         const StartupOutcome out = fresh.load(".", modal, {[this] { ++lamps; }, {}});
+        const std::string lookedFor = (fs::current_path() / "database" / c.file).string();
         fs::current_path(here);
         EXPECT_FALSE(out.proceed);
-        EXPECT_EQ(out.exitStatus, 0);
+        EXPECT_EQ(out.exitStatus, StartupOutcome::kMissingFileStatus);
+        EXPECT_NE(out.exitStatus, 0);
         std::vector<std::string> expected;
         if (c.dialogDir) expected.push_back("file File Name in '" + std::string(c.dialogDir) + "'");
-        expected.push_back("message ERROR!: " + std::string(c.message));
+        expected.push_back("message ERROR!: " + std::string(c.message) + "\n\nLooked for " +
+                           lookedFor);
         EXPECT_EQ(dialogs.shown, expected);
         EXPECT_EQ(lamps, c.lampsBefore);
     }

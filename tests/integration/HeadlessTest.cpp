@@ -46,13 +46,16 @@ TEST(Headless, a_remark_reaches_the_event_log_file_and_the_transcript) {
     EXPECT_EQ(logs[1].substr(11), text.substr(text.find('\n') + 1, logs[1].size() - 11));
 }
 
-TEST(Headless, without_a_configuration_the_console_says_so_and_ends_with_0) {
+TEST(Headless, without_a_configuration_the_console_says_where_it_looked_and_fails) {
     auto dir = copyMission("m");
     std::filesystem::remove(dir / "cfg/orvalet.cfg");
     auto r = runHeadless(dir, "");
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.lines, (std::vector<std::string>{
-                           "DIALOG message \"ERROR!\" \"Can't find orvalet.cfg!\" -> ok"}));
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.lines,
+              (std::vector<std::string>{
+                  "DIALOG message \"ERROR!\" \"Can't find orvalet.cfg!\\n\\nLooked for " +
+                  (std::filesystem::absolute(dir) / "cfg/orvalet.cfg").lexically_normal().string() +
+                  "\" -> ok"}));
 }
 
 TEST(Headless, leading_answers_serve_the_dialogs_of_start_up) {
@@ -60,7 +63,10 @@ TEST(Headless, leading_answers_serve_the_dialogs_of_start_up) {
     std::filesystem::rename(dir / "cfg/cmd1.cfg", dir / "cfg/spare.cfg");
     auto r = runHeadless(dir, ":answer cfg/spare.cfg\n:show QUICKCMD CMD_1\n");
     EXPECT_EQ(r.exitStatus, 0) << r.errors;
-    EXPECT_TRUE(r.has("DIALOG message \"Can't find CMDx.cfg\" \"Click OK to select file.\" -> ok"));
+    EXPECT_EQ(
+        r.starting("DIALOG message \"Can't find CMDx.cfg\" \"Click OK to select file.\\n\\nLooked")
+            .size(),
+        1u);
     EXPECT_TRUE(r.has("DIALOG file \"File Name\" \"cfg/*.*\" -> \"cfg/spare.cfg\""));
     ASSERT_EQ(r.starting("SHOW QUICKCMD CMD_1 ").size(), 1u);
     EXPECT_NE(r.starting("SHOW QUICKCMD CMD_1 ")[0].find("\"rem ---- quick commands"),
