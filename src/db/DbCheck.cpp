@@ -216,6 +216,10 @@ void checkCommands(const Databases& db, std::vector<std::string>& out) {
     std::map<std::string, int> firstByName;
     for (int i = 0; i < c.ListingCount(); ++i)
         firstByName.emplace(lowerCopy(firstWord(c.ListingLine(i))), i);
+    std::set<std::string> commandNames; // of the rows a command can use
+    for (int i = first; i < end; ++i)
+        if (c.ListingLine(i).find(';') != std::string::npos)
+            commandNames.insert(lowerCopy(firstWord(c.ListingLine(i))));
     for (int i = first; i < end; ++i) {
         const std::string& line = c.ListingLine(i);
         const std::string_view word = firstWord(line);
@@ -223,7 +227,19 @@ void checkCommands(const Databases& db, std::vector<std::string>& out) {
         if (line.find(';') == std::string::npos)
             out.push_back(std::string(ctm) + ": line " + std::to_string(i + 1) + " (" +
                           std::string(word) + ") has no \";\"");
-        const int earlier = firstByName[lowerCopy(word)];
+        // A name typed without the blank before its expansion: the console finds neither.
+        const std::string lower = lowerCopy(word);
+        for (std::size_t cut = 1; cut < lower.size(); ++cut) {
+            const std::string_view tail = std::string_view(lower).substr(cut);
+            if (commandNames.count(std::string(tail)) || tail.rfind("0x", 0) == 0) {
+                out.push_back(std::string(ctm) + ": line " + std::to_string(i + 1) + " (" +
+                              std::string(word) + ") runs the name " +
+                              std::string(word.substr(0, cut)) + " into " +
+                              std::string(word.substr(cut)) + ": a blank must part them");
+                break;
+            }
+        }
+        const int earlier = firstByName[lower];
         if (earlier != i)
             out.push_back(std::string(ctm) + ": line " + std::to_string(i + 1) +
                           " repeats the name " + std::string(word) + " of line " +

@@ -5,12 +5,24 @@
 #include "tlm/DeclaredPoints.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+namespace {
+constexpr const char* kUsage =
+    "usage: orvalet-dbcheck DIR\n"
+    "  DIR is a database directory (the mission's database/ folder). Reads it with the\n"
+    "  console's own readers and prints one line for each thing that would make the console\n"
+    "  misbehave. Exit status: 0 none found, 1 problems found, 2 wrong use.\n";
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: orvalet-dbcheck DIR\n"
-                             "  DIR is a database directory (the mission's database/ folder)\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path dir = argv[1];
