@@ -60,7 +60,15 @@ std::filesystem::path makeMission() {
     fs::create_directories(dir / "log");
     fs::copy(std::string(ORVALET_MISSION_DIR) + "/database", dir / "database",
              fs::copy_options::recursive);
-    fs::copy_file(std::string(ORVALET_MISSION_DIR) + "/cfg/orvalet.cfg", dir / "cfg/orvalet.cfg");
+    // The sample's configuration with its ports 0, so that nothing of a demo running beside the
+    // benchmark is ever reached.
+    std::ifstream sample(std::string(ORVALET_MISSION_DIR) + "/cfg/orvalet.cfg");
+    std::ofstream cfg(dir / "cfg/orvalet.cfg");
+    int line = 0;
+    for (std::string l; std::getline(sample, l);) {
+        ++line;
+        cfg << (line == 2 || line == 3 || line == 7 || line == 10 ? "port = 0" : l) << "\n";
+    }
     std::ofstream quick(dir / "cfg/cmd1.cfg");
     for (int i = 1; i <= 16; ++i)
         quick << "rem quick " << i << "\n";

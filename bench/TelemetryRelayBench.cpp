@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
             ++line;
             if (line == 2) l = "MOC telemetry port = " + std::to_string(simPort);
             if (line == 7) l = "Relay port = " + std::to_string(relayPort);
+            // Nothing of a demo running beside the benchmark is reached.
+            if (line == 3) l = "MOC command port = 0";
+            if (line == 10) l = "SCM server port = 0";
             out << l << "\n";
         }
         std::ofstream(dir / "cfg/orvalet.cfg", std::ios::trunc) << out.str();

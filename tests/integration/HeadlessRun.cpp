@@ -34,6 +34,12 @@ std::filesystem::path copyMission(const std::string& name) {
     char tmpl[] = "/tmp/orvalet-it.XXXXXX";
     std::filesystem::path dir = std::filesystem::path(mkdtemp(tmpl)) / name;
     std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
+    // The sample's fixed ports are the demo's: a test reaching them would talk to a demo running
+    // beside it. Port 0 connects nowhere, and a server on it listens where the system chooses.
+    setConfigLines(dir, {{2, "MOC telemetry port = 0"},
+                         {3, "MOC command port = 0"},
+                         {7, "Relay port = 0"},
+                         {10, "SCM server port = 0"}});
     return dir;
 }
 

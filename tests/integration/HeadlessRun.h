@@ -23,7 +23,7 @@ struct HeadlessResult {
     }
 };
 
-// A fresh copy of the sample mission directory.
+// A fresh copy of the sample mission directory, its ports all 0.
 std::filesystem::path copyMission(const std::string& name);
 // Replaces lines of the mission's configuration file, by their number from 1.
 void setConfigLines(const std::filesystem::path& mission, const std::map<int, std::string>& lines);
