@@ -46,6 +46,17 @@ TEST_F(StartupTest, a_missing_quick_command_file_asks_for_one) {
     EXPECT_EQ(ui().GetCtrlString(quick, ui::QUICKCMD::CMD_3), "");
 }
 
+TEST_F(StartupTest, a_missing_database_file_ends_start_up_with_a_failure_status) {
+    writeMission();
+    std::filesystem::remove(m_dir / "database/VANTOR_ctm.prn");
+    makeConsole();
+    m_dialogs.answers = {"cancel"};
+    EXPECT_EQ(m_console->start(), 1);
+    ASSERT_FALSE(m_dialogs.shown.empty());
+    EXPECT_EQ(m_dialogs.shown.back().text, "Can't find command database file!\n\nLooked for " +
+                                               (m_dir / "database/VANTOR_ctm.prn").string());
+}
+
 TEST_F(StartupTest, loads_every_panel_and_shows_the_four_start_panels) {
     start();
     EXPECT_EQ(ui().panelCount(), 132);
