@@ -145,7 +145,8 @@ void RecordingFiles::switchSpacecraft(Spacecraft s) {
 void RecordingFiles::frameReceived() {
     if (m_waitingState != 1) return;
     m_waitingState = 2;
-    m_services.focus().executeCommandLine("REC ON");
+    // A popup may be open on the command line itself; the line is typed once it has closed.
+    m_services.gate().whenOpen([this] { m_services.focus().executeCommandLine("REC ON"); });
 }
 
 bool RecordingFiles::dayChanged(const LocalTime& now) const {

@@ -84,6 +84,7 @@ class Console {
     // --- what the drivers look at and change
     UserInterface& ui() { return m_ui; }
     EventGate& gate() { return m_gate; }
+    ModalDialogs& dialogs() { return m_dialogs; }
     CallbackRegistry& callbacks() { return m_callbacks; }
     const Configuration& config() const { return m_config; }
     Configuration& config() { return m_config; }

@@ -94,12 +94,10 @@ void FrameReceiver::armReadTimeout() {
         m_readTimer = std::make_unique<QTimer>();
         m_readTimer->setSingleShot(true);
         QObject::connect(m_readTimer.get(), &QTimer::timeout, [this] {
-            m_services.gate().whenOpen([this] {
-                TcpClient* link = m_road.links.telemetryClient();
-                if (!link) return;
-                TcpByteSource source(*link);
-                readTimedOut(source);
-            });
+            TcpClient* link = m_road.links.telemetryClient();
+            if (!link) return;
+            TcpByteSource source(*link);
+            readTimedOut(source);
         });
     }
     if (!m_readTimer->isActive()) m_readTimer->start(kReadTimeoutMs);

@@ -78,12 +78,13 @@ bool MocLinks::connect(Link link) {
         else
             commandEvent(e, err);
     };
+    // Frames keep coming while the operator reads a popup; ARRs wait for the answer.
     std::unique_ptr<TcpClient> client =
         link == Telemetry
             ? TcpClient::connectTo(m_telemetryHost, m_telemetryPort, kConnectTimeoutMs,
-                                   m_services.gate(), callback, error)
+                                   m_services.gate(), DuringPopup::Runs, callback, error)
             : TcpClient::connectTo(m_commandHost, m_commandPort, kConnectTimeoutMs,
-                                   m_services.gate(), callback, error);
+                                   m_services.gate(), DuringPopup::Held, callback, error);
     ui.SetWaitCursor(false);
     if (!client) return false;
     slot = std::move(client);

@@ -134,7 +134,8 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
         m_lastPort = port;
         if (!m_server)
             m_server = std::make_unique<TcpServer>(
-                m_services.gate(), [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
+                m_services.gate(), DuringPopup::Runs,
+                [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
         if (port < 0 || port > 65535 || m_server->listen(listenAddress(), port) != NoError) {

@@ -1,11 +1,19 @@
 #pragma once
-// The console's callbacks do not run while a popup is open. Sources of events (sockets, the tick
-// timer) ask the gate first and, when it is closed, leave a wake-up to run once it opens again.
+// While a popup is open the telemetry road keeps running, but what the order of the operator's
+// decisions depends on (ticks, the command link, the partner server, lines typed for the
+// operator) waits. Held sources of events ask the gate first and, when it is closed, leave a
+// wake-up to run once it opens again.
 
 #include <functional>
 #include <vector>
 
 namespace orv {
+
+// What a source of events does while a popup is open.
+enum class DuringPopup {
+    Held, // its events wait until the popup closes
+    Runs, // its events are handled at once
+};
 
 class EventGate {
   public:

@@ -1,6 +1,7 @@
 #pragma once
-// Wraps the dialogs so that the console knows when a popup is open. While one is open no tick and
-// no socket callback runs; bytes wait in their sockets and are handled once the popup closes.
+// Wraps the dialogs so that the console knows when a popup is open. While one is open the held
+// sources (ticks, the command link) run nothing; their bytes wait in their sockets and are handled
+// once the popup closes. The telemetry road runs on.
 
 #include "rt/Dialogs.h"
 #include "rt/EventGate.h"

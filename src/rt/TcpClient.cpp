@@ -4,9 +4,9 @@
 
 namespace orv {
 
-TcpClient::TcpClient(EventGate& gate, Callback callback)
-    : m_socket(std::make_unique<QTcpSocket>()), m_gate(gate), m_callback(std::move(callback)),
-      m_alive(std::make_shared<bool>(true)) {}
+TcpClient::TcpClient(EventGate& gate, DuringPopup during, Callback callback)
+    : m_socket(std::make_unique<QTcpSocket>()), m_gate(gate), m_during(during),
+      m_callback(std::move(callback)), m_alive(std::make_shared<bool>(true)) {}
 
 TcpClient::~TcpClient() {
     *m_alive = false;
@@ -19,13 +19,14 @@ TcpClient::~TcpClient() {
 }
 
 std::unique_ptr<TcpClient> TcpClient::connectTo(const std::string& host, int port, int timeoutMs,
-                                                EventGate& gate, Callback callback, int& error) {
+                                                EventGate& gate, DuringPopup during,
+                                                Callback callback, int& error) {
     error = NoError;
     if (port <= 0 || port > 65535) {
         error = InvalidParameter;
         return nullptr;
     }
-    std::unique_ptr<TcpClient> client(new TcpClient(gate, std::move(callback)));
+    std::unique_ptr<TcpClient> client(new TcpClient(gate, during, std::move(callback)));
     QTcpSocket& s = *client->m_socket;
     s.connectToHost(QString::fromStdString(host), quint16(port));
     if (!s.waitForConnected(timeoutMs)) {
@@ -42,7 +43,7 @@ std::unique_ptr<TcpClient> TcpClient::connectTo(const std::string& host, int por
 
 void TcpClient::dataArrived() {
     if (m_wakePending) return;
-    if (!m_gate.closed()) {
+    if (!held()) {
         m_callback(TcpEvent::DataReady, NoError);
         return;
     }
@@ -57,13 +58,17 @@ void TcpClient::dataArrived() {
 
 void TcpClient::closedByPeer() {
     std::weak_ptr<bool> alive = m_alive;
-    m_gate.whenOpen([this, alive] {
+    auto report = [this, alive] {
         if (alive.expired() || !*alive.lock()) return;
         // Bytes that came before the close are still the peer's last words; read them first.
         if (bytesAvailable() > 0) m_callback(TcpEvent::DataReady, NoError);
         if (alive.expired() || !*alive.lock()) return;
         m_callback(TcpEvent::Disconnected, ConnectionClosed);
-    });
+    };
+    if (held())
+        m_gate.whenOpen(std::move(report));
+    else
+        report();
 }
 
 int TcpClient::read(char* buffer, int maxBytes) {

@@ -1,7 +1,7 @@
 #pragma once
 // A TCP client connection of the run-time. Connecting blocks for at most the given time-out, as
-// the console expects to know the outcome at once. Events reach the callback only while no popup
-// is open; data that arrives meanwhile is announced when the popup closes.
+// the console expects to know the outcome at once. A held link's events reach the callback only
+// while no popup is open; data that arrives meanwhile is announced when the popup closes.
 
 #include "rt/EventGate.h"
 #include "rt/TcpError.h"
@@ -28,7 +28,8 @@ class TcpClient {
     // (UnableToEstablishConnection for refused, unreachable and unresolvable hosts alike,
     // TimeOutErr when the time ran out).
     static std::unique_ptr<TcpClient> connectTo(const std::string& host, int port, int timeoutMs,
-                                                EventGate& gate, Callback callback, int& error);
+                                                EventGate& gate, DuringPopup during,
+                                                Callback callback, int& error);
 
     // Reads what has arrived, at most maxBytes, without waiting. Returns the count (0 when
     // nothing is there) or a negative error.
@@ -41,12 +42,14 @@ class TcpClient {
     bool isOpen() const;
 
   private:
-    TcpClient(EventGate& gate, Callback callback);
+    TcpClient(EventGate& gate, DuringPopup during, Callback callback);
+    bool held() const { return m_during == DuringPopup::Held && m_gate.closed(); }
     void dataArrived();
     void closedByPeer();
 
     std::unique_ptr<QTcpSocket> m_socket;
     EventGate& m_gate;
+    DuringPopup m_during;
     Callback m_callback;
     bool m_wakePending = false;
     std::shared_ptr<bool> m_alive;

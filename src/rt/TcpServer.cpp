@@ -10,11 +10,22 @@ namespace orv {
 struct TcpServer::Client {
     std::unique_ptr<QTcpSocket> socket;
     QElapsedTimer stalledSince; // valid while output waits to drain
+    std::string address;        // kept from the connection: a closed socket forgets its peer
     bool wakePending = false;
 };
 
-TcpServer::TcpServer(EventGate& gate, Callback callback)
-    : m_gate(gate), m_callback(std::move(callback)), m_alive(std::make_shared<bool>(true)) {}
+namespace {
+// IPv4 peers reached through a dual-stack socket read as plain dotted addresses.
+std::string plainAddress(const QHostAddress& a) {
+    bool ok = false;
+    quint32 v4 = a.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
+}
+} // namespace
+
+TcpServer::TcpServer(EventGate& gate, DuringPopup during, Callback callback)
+    : m_gate(gate), m_during(during), m_callback(std::move(callback)),
+      m_alive(std::make_shared<bool>(true)) {}
 
 TcpServer::~TcpServer() {
     *m_alive = false;
@@ -54,7 +65,7 @@ int TcpServer::port() const {
 
 void TcpServer::deliver(int client, TcpEvent event, int error) {
     std::weak_ptr<bool> alive = m_alive;
-    m_gate.whenOpen([this, alive, client, event, error] {
+    auto handle = [this, alive, client, event, error] {
         if (alive.expired() || !*alive.lock()) return;
         auto it = m_clients.find(client);
         if (event == TcpEvent::DataReady) {
@@ -64,7 +75,11 @@ void TcpServer::deliver(int client, TcpEvent event, int error) {
         }
         m_callback(client, event, error);
         if (event == TcpEvent::Disconnected) retire(client);
-    });
+    };
+    if (m_during == DuringPopup::Held)
+        m_gate.whenOpen(std::move(handle));
+    else
+        handle();
 }
 
 void TcpServer::accept() {
@@ -74,6 +89,7 @@ void TcpServer::accept() {
         c->socket.reset(s);
         s->setParent(nullptr);
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        c->address = plainAddress(s->peerAddress());
         QObject::connect(s, &QTcpSocket::readyRead, [this, handle] {
             auto it = m_clients.find(handle);
             if (it == m_clients.end() || it->second->wakePending) return;
@@ -144,18 +160,14 @@ void TcpServer::retire(int client) {
 
 std::string TcpServer::peerAddress(int client) const {
     auto it = m_clients.find(client);
-    if (it == m_clients.end()) return {};
-    QHostAddress a = it->second->socket->peerAddress();
-    bool ok = false;
-    quint32 v4 = a.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
+    return it == m_clients.end() ? std::string() : it->second->address;
 }
 
 std::string TcpServer::peerName(int client) const {
     auto it = m_clients.find(client);
     if (it == m_clients.end()) return {};
     QString name = it->second->socket->peerName();
-    if (name.isEmpty())
+    if (name.isEmpty() && !it->second->address.empty())
         name = QHostInfo::fromName(QString::fromStdString(peerAddress(client))).hostName();
     return name.toStdString();
 }

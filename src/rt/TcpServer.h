@@ -1,7 +1,8 @@
 #pragma once
 // A TCP server of the run-time: clients get integer handles, events reach one callback, and
 // writes never block: a client whose output has not drained for the write time-out is reported
-// so the caller can drop it without stalling anyone else.
+// so the caller can drop it without stalling anyone else. A held server's events wait while a
+// popup is open.
 
 #include "rt/EventGate.h"
 #include "rt/TcpError.h"
@@ -22,7 +23,7 @@ class TcpServer {
   public:
     using Callback = std::function<void(int client, TcpEvent event, int error)>;
 
-    TcpServer(EventGate& gate, Callback callback);
+    TcpServer(EventGate& gate, DuringPopup during, Callback callback);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
     TcpServer& operator=(const TcpServer&) = delete;
@@ -52,6 +53,7 @@ class TcpServer {
     void retire(int client);
 
     EventGate& m_gate;
+    DuringPopup m_during;
     Callback m_callback;
     std::unique_ptr<QTcpServer> m_server;
     std::map<int, std::unique_ptr<Client>> m_clients;

@@ -8,8 +8,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <filesystem>
 #include <memory>
 
 namespace orv::test {
@@ -226,6 +228,58 @@ TEST_F(RelayTest,
     EXPECT_FALSE(row(4).empty());
     lastLink()->write(frames.data(), 298);
     ASSERT_TRUE(waitUntil([&] { return clients[0]->bytesAvailable() == 298; }));
+}
+
+TEST_F(RelayTest, telemetry_is_received_recorded_and_relayed_while_a_popup_is_open) {
+    m_tickPeriodMs = 5; // the console's own timer, as in the real program
+    start();
+    switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
+    switchTo(ui::PanelId::STATUS, ui::STATUS::REC_SWITCH, true); // waits for telemetry
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    RecordingFiles& rec = m_console->recording();
+    const std::string frames = bytesOf(makeFrame(600)) + bytesOf(makeFrame(601));
+    const qint64 size = qint64(frames.size());
+
+    // Runs while the popup is open: the MOC sends, a relay client connects and must get it all,
+    // and a tick that falls due meanwhile must not run.
+    std::unique_ptr<QTcpSocket> c;
+    auto whileOpen = [&](std::uint64_t framesBefore) {
+        const unsigned ticksBefore = m_console->supervisor().tickCounter();
+        bool tickDue = false;
+        QTimer::singleShot(3 * m_tickPeriodMs, [&] { tickDue = true; });
+        if (!c) {
+            c = client();
+            ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 1; }));
+        }
+        lastLink()->write(frames.data(), size);
+        EXPECT_TRUE(waitUntil([&] {
+            return m_console->frames().framesProcessed() == framesBefore + 2 &&
+                   c->bytesAvailable() == size && tickDue;
+        }));
+        EXPECT_EQ(c->readAll().toStdString(), frames);
+        EXPECT_EQ(m_console->supervisor().tickCounter(), ticksBefore) << "a tick ran in a popup";
+    };
+
+    // The first frame starts the recording by typing on the command line: not while the
+    // popup is open, but as soon as it has closed.
+    m_dialogs.whileMessageOpen = [&] {
+        whileOpen(0);
+        EXPECT_FALSE(rec.recording());
+    };
+    m_console->dialogs().MessagePopup("Question", "Read me");
+    EXPECT_TRUE(rec.recording());
+    std::string name = row(1);
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(logged(name + " CONNECTED TO TELEMETRY SERVER"));
+
+    // Recording on: the frames of the next popup are on disk before it closes.
+    m_dialogs.whileMessageOpen = [&] {
+        whileOpen(2);
+        rec.flush();
+        EXPECT_EQ(std::filesystem::file_size(rec.telemetryFile().path()), std::uintmax_t(size));
+    };
+    m_console->dialogs().MessagePopup("Question", "Read me");
 }
 
 TEST_F(RelayTest, text_from_a_client_appears_in_the_notice_under_its_name) {

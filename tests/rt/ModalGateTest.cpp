@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -37,7 +38,7 @@ TEST(ModalGate, socket_data_waits_while_a_popup_is_open_and_nothing_is_lost) {
     NullDialogs impl;
     ModalDialogs dialogs(impl, gate);
     int serverClient = -1;
-    TcpServer server(gate, [&](int client, TcpEvent e, int) {
+    TcpServer server(gate, DuringPopup::Held, [&](int client, TcpEvent e, int) {
         if (e == TcpEvent::Connected) serverClient = client;
     });
     ASSERT_EQ(server.listen("127.0.0.1", 0), NoError);
@@ -46,7 +47,7 @@ TEST(ModalGate, socket_data_waits_while_a_popup_is_open_and_nothing_is_lost) {
     int error = 0;
     std::unique_ptr<TcpClient> client;
     client = TcpClient::connectTo(
-        "127.0.0.1", server.port(), 2000, gate,
+        "127.0.0.1", server.port(), 2000, gate, DuringPopup::Held,
         [&](TcpEvent e, int) {
             char buf[64];
             int n;
@@ -66,16 +67,43 @@ TEST(ModalGate, socket_data_waits_while_a_popup_is_open_and_nothing_is_lost) {
     EXPECT_TRUE(spinUntil([&] { return received == "frame"; }));
 }
 
+TEST(ModalGate, a_held_client_that_left_during_the_popup_is_still_announced_with_its_address) {
+    EventGate gate;
+    NullDialogs impl;
+    ModalDialogs dialogs(impl, gate);
+    TcpServer* self = nullptr;
+    std::vector<std::string> events;
+    TcpServer server(gate, DuringPopup::Held, [&](int client, TcpEvent e, int) {
+        events.push_back((e == TcpEvent::Connected ? "connected " : "gone ") +
+                         self->peerAddress(client));
+    });
+    self = &server;
+    ASSERT_EQ(server.listen("127.0.0.1", 0), NoError);
+
+    impl.duringMessage = [&] {
+        QTcpSocket peer;
+        peer.connectToHost("127.0.0.1", quint16(server.port()));
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        ASSERT_TRUE(spinUntil([&] { return server.hasClient(1); }));
+        peer.abort();
+        // A write fails once the server's side has seen the peer go.
+        EXPECT_TRUE(spinUntil([&] { return server.write(1, "x", 1, 5000) == WriteFailed; }));
+        EXPECT_TRUE(events.empty()) << "a held server's callback ran inside a popup";
+    };
+    dialogs.MessagePopup("t", "x");
+    EXPECT_EQ(events, (std::vector<std::string>{"connected 127.0.0.1", "gone 127.0.0.1"}));
+}
+
 TEST(TcpClient, refused_and_unresolvable_hosts_fail_alike) {
     EventGate gate;
-    TcpServer probe(gate, [](int, TcpEvent, int) {});
+    TcpServer probe(gate, DuringPopup::Held, [](int, TcpEvent, int) {});
     ASSERT_EQ(probe.listen("127.0.0.1", 0), NoError);
     int port = probe.port();
     probe.close(); // nobody listens there now
     for (const char* host : {"127.0.0.1", "no-such-host.invalid"}) {
         int error = 0;
         auto c = TcpClient::connectTo(
-            host, port, 2000, gate, [](TcpEvent, int) {}, error);
+            host, port, 2000, gate, DuringPopup::Held, [](TcpEvent, int) {}, error);
         EXPECT_FALSE(c) << host;
         EXPECT_EQ(error, UnableToEstablishConnection) << host;
     }

@@ -16,6 +16,7 @@ std::string ScriptedDialogs::next() {
 
 void ScriptedDialogs::message(std::string_view title, std::string_view text) {
     shown.push_back({"message", std::string(title), std::string(text)});
+    if (whileMessageOpen) whileMessageOpen();
 }
 
 bool ScriptedDialogs::confirm(std::string_view title, std::string_view text) {
@@ -132,8 +133,8 @@ void ConsoleFixture::writeMission() {
 }
 
 Console& ConsoleFixture::makeConsole() {
-    m_console = std::make_unique<Console>(
-        ConsoleEnvironment{m_dialogs, m_clock, m_resources, m_dir.string(), true, 0});
+    m_console = std::make_unique<Console>(ConsoleEnvironment{
+        m_dialogs, m_clock, m_resources, m_dir.string(), m_tickPeriodMs <= 0, m_tickPeriodMs});
     m_console->eventLog().addListener([this](Rgb color, std::string_view line) {
         m_logged.push_back({color, std::string(line)});
     });

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class ScriptedDialogs : public Dialogs {
   public:
     std::deque<std::string> answers;
     std::vector<DialogRecord> shown;
+    // Runs while a message popup is open, as the operator reads it.
+    std::function<void()> whileMessageOpen;
 
     void message(std::string_view title, std::string_view text) override;
     bool confirm(std::string_view title, std::string_view text) override;
@@ -66,6 +69,7 @@ class ConsoleFixture : public ::testing::Test {
 
     std::filesystem::path m_dir;
     std::vector<std::string> m_configLines;
+    int m_tickPeriodMs = 0; // above 0: the console's own timer ticks with that period
     ManualClock m_clock;
     ScriptedDialogs m_dialogs;
     EmbeddedResourceSource m_resources;
