@@ -2,12 +2,13 @@
 // to orvalet-headless, which receives, validates, counts, records and relays every frame to the
 // relay clients of this program. Reports frames per second and the console's CPU time per frame.
 //
-//   telemetry_relay_bench [FRAMES] [CLIENTS] [STALLED] [APIDS]
+//   telemetry_relay_bench [FRAMES] [CLIENTS] [STALLED] [APIDS] [popup]
 //
 // APIDS (comma-separated) are the packets sent; the default 600,601,770 are counted and
 // recorded but decoded by no page, so the run measures the road itself.
 //
-// STALLED of the clients connect but never read.
+// STALLED of the clients connect but never read. With `popup` the console holds a dialog open
+// from just after the telemetry link is up until the run is over.
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     int clients = argc > 2 ? std::atoi(argv[2]) : 20;
     int stalled = argc > 3 ? std::atoi(argv[3]) : 0;
     std::string apids = argc > 4 ? argv[4] : "600,601,770";
+    const bool popup = argc > 5 && std::string(argv[5]) == "popup";
     signal(SIGPIPE, SIG_IGN);
 
     namespace fs = std::filesystem;
@@ -158,6 +160,11 @@ int main(int argc, char** argv) {
         sockets.push_back(connectTo(relayPort));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     say(consoleIn, ":switch tlm on");
+    if (popup) {
+        // The MOCSET file selection, held open until the next line (":quit") arrives.
+        say(consoleIn, ":hold");
+        say(consoleIn, ":click STATUS MOCSET_FILE");
+    }
 
     const long long expected = frames * 298LL;
     std::vector<long long> got(std::size_t(clients), 0);
@@ -217,7 +224,8 @@ int main(int argc, char** argv) {
         if (e.path().extension() == ".tlm") recorded += std::int64_t(fs::file_size(e.path()));
     fs::remove_all(dir);
 
-    std::printf("frames %ld, relay clients %d (%d never reading)\n", frames, clients, stalled);
+    std::printf("frames %ld, relay clients %d (%d never reading)%s\n", frames, clients, stalled,
+                popup ? ", a popup open" : "");
     std::printf("every reading client got every frame: %s (least %lld of %lld bytes)\n",
                 least >= expected ? "yes" : "NO", least, expected);
     std::printf("recorded: %lld bytes (%s)\n", recorded,

@@ -45,22 +45,31 @@ HeadlessHarness::HeadlessHarness(Console& console, HeadlessDialogs& dialogs, std
         [wait = std::weak_ptr<HeadlessWait>(m_wait)](Rgb, std::string_view line) {
             if (auto w = wait.lock()) w->logged(line);
         });
+    // A dialog held open by a socket's or a tick's event leaves the script's lines waiting.
+    dialogs.released = [this] { schedule(); };
+    dialogs.inputWaiting = [this] { return !m_lines.empty() || m_inputEnded; };
 }
 
-HeadlessHarness::~HeadlessHarness() = default;
+HeadlessHarness::~HeadlessHarness() {
+    m_dialogs.released = nullptr;
+    m_dialogs.inputWaiting = nullptr;
+}
 
 void HeadlessHarness::addLine(std::string line) {
     m_lines.push_back(std::move(line));
+    // A held dialog closes when the next line arrives; that line runs once it has closed.
+    m_dialogs.release();
     schedule();
 }
 
 void HeadlessHarness::endOfInput() {
     m_inputEnded = true;
+    m_dialogs.release();
     schedule();
 }
 
 void HeadlessHarness::schedule() {
-    if (m_scheduled || m_done || m_wait->active()) return;
+    if (m_scheduled || m_done || m_wait->active() || m_dialogs.holding()) return;
     m_scheduled = true;
     QTimer::singleShot(0, [this] {
         m_scheduled = false;
@@ -69,7 +78,7 @@ void HeadlessHarness::schedule() {
 }
 
 void HeadlessHarness::pump() {
-    if (m_done || m_wait->active()) return;
+    if (m_done || m_wait->active() || m_dialogs.holding()) return;
     if (m_console.finished()) {
         quit();
         return;
@@ -108,6 +117,10 @@ bool HeadlessHarness::execute(const std::string& line) {
     if (verb == ":answer") {
         m_dialogs.queueAnswer(line.size() > 8 ? line.substr(8) : std::string());
         return true;
+    }
+    if (verb == ":hold") {
+        m_dialogs.holdNext();
+        return words.atEnd();
     }
     if (verb == ":sleep" || verb.rfind(":wait-", 0) == 0) return startWait(verb, line);
     if (verb == ":key") return key(words.next());
