@@ -96,6 +96,19 @@ TEST_F(MenusTest, double_click_in_the_top_left_corner_prints_and_close_hides) {
     EXPECT_FALSE(p(ui::PanelId::STATUS).visible);
 }
 
+TEST_F(MenusTest, close_box_of_every_window_the_operator_can_open_hides_it) {
+    start();
+    for (int i = 0; i < ui::kPanelIdCount; ++i) {
+        const auto id = static_cast<ui::PanelId>(i);
+        // The splash and closing panels come and go by themselves; the main window asks to quit.
+        if (id == ui::PanelId::SPLASH || id == ui::PanelId::CLOSING || id == ui::PanelId::MAIN)
+            continue;
+        ui().DisplayPanel(panel(id));
+        ui().firePanelEvent({panel(id), -1, EventKind::Close, 0, 0});
+        EXPECT_FALSE(p(id).visible) << ui::kPanelResources[i].name;
+    }
+}
+
 TEST_F(MenusTest, clear_button_empties_the_text_box_of_its_panel) {
     start();
     int arr = panel(ui::PanelId::ARR_VIEW);
