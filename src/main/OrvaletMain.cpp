@@ -3,6 +3,7 @@
 
 #include "console/Console.h"
 #include "ui/EmbeddedResources.h"
+#include "ui/PanelId.h"
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtRenderer.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     orv::EmbeddedResourceSource resources;
     orv::Console console(orv::ConsoleEnvironment{dialogs, clock, resources, "."});
     orv::QtRenderer renderer(console.ui());
+    // The event log and command line stay in view below the pages, never on top of them.
+    renderer.dockAtBottom(orv::ui::kPanelResources[int(orv::ui::PanelId::CMDPANEL)].name);
     orv::QtDialogs qtDialogs(renderer);
     dialogs.target = &qtDialogs;
 

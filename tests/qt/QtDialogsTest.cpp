@@ -2,9 +2,12 @@
 
 #include "ui/qt/QtDialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 namespace orv {
 namespace {
@@ -33,6 +36,23 @@ TEST_F(QtDialogsTest, unknown_panel_prints_nothing) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     QtDialogs dialogs(renderer);
     EXPECT_FALSE(dialogs.renderPanel(999, "none", printer));
+}
+
+TEST_F(QtDialogsTest, message_during_start_up_belongs_to_the_splash_window_it_must_show_above) {
+    // As at start-up: the main window is loaded but not shown, a top-level panel is.
+    ui.HidePanel(mainPanel);
+    const int splash = ui.LoadPanel(0, "console.uir", 3);
+    ui.DisplayPanel(splash);
+    renderer.flush();
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            owner = box->parentWidget();
+            box->close();
+        }
+    });
+    QtDialogs(renderer).message("ERROR!", "missing");
+    EXPECT_EQ(owner, renderer.panelWindow(splash));
 }
 
 } // namespace

@@ -7,14 +7,18 @@
 #include <QAction>
 #include <QBrush>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace orv {
 namespace {
@@ -255,5 +259,117 @@ TEST_F(QtRendererTest, discarding_a_panel_inside_its_own_callback_is_safe) {
     EXPECT_TRUE(renderer.mainWindow()->isVisible());
 }
 
+struct MenuCatcher : QObject {
+    MenuCatcher() { QApplication::instance()->installEventFilter(this); }
+    ~MenuCatcher() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && event->type() == QEvent::Show) {
+            ++opened;
+            QTimer::singleShot(0, menu, &QMenu::close);
+        }
+        return false;
+    }
+    int opened = 0;
+};
+
+// The status panel holds the command line and the log, as the console's command panel does.
+class DockedCommandPanelTest : public RendererFixture {
+  protected:
+    DockedCommandPanelTest() {
+        renderer.dockAtBottom("STATUS");
+        pageA = ui.LoadPanel(mainPanel, "console.uir", 3);
+        pageB = ui.LoadPanel(mainPanel, "console.uir", 3);
+        renderer.flush();
+        // As on a desktop, the main window is the active one.
+        renderer.mainWindow()->activateWindow();
+        QApplication::processEvents();
+    }
+    QMdiArea* mdi() const {
+        return qobject_cast<QMdiArea*>(renderer.mainWindow()->centralWidget());
+    }
+    QWidget* topPage() const {
+        const auto stack = mdi()->subWindowList(QMdiArea::StackingOrder);
+        return stack.isEmpty() ? nullptr : stack.last();
+    }
+    // What the console does after a menu pick, a close box or a quick command.
+    void giveTheCommandLineBack() {
+        ui.SetActiveCtrl(status, commandLine);
+        ui.SetActivePanel(status);
+        renderer.flush();
+        QApplication::processEvents();
+    }
+    int pageA = -1, pageB = -1;
+};
+
+TEST_F(DockedCommandPanelTest, command_panel_sits_below_the_pages_and_takes_the_keys_only) {
+    auto* dock = qobject_cast<QDockWidget*>(renderer.panelWindow(status));
+    ASSERT_NE(dock, nullptr);
+    QMainWindow* main = renderer.mainWindow();
+    EXPECT_EQ(main->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_FALSE(mdi()->isAncestorOf(dock));
+    EXPECT_FALSE(dock->geometry().intersects(mdi()->geometry()));
+    EXPECT_GE(dock->geometry().top(), mdi()->geometry().bottom());
+
+    ui.DisplayPanel(pageA);
+    giveTheCommandLineBack();
+    EXPECT_EQ(topPage(), renderer.panelWindow(pageA));
+    EXPECT_EQ(QApplication::focusWidget(), renderer.controlWidget(status, commandLine));
+
+    ui.DisplayPanel(pageB);
+    giveTheCommandLineBack();
+    EXPECT_EQ(topPage(), renderer.panelWindow(pageB));
+    // A page already open stays where it is when the console changes it or shows it again.
+    ui.SetPanelAttribute(pageA, PanelAttr::Title, "Page A");
+    ui.DisplayPanel(pageA);
+    giveTheCommandLineBack();
+    EXPECT_EQ(topPage(), renderer.panelWindow(pageB));
+    // Opened again after it was closed, it comes to the front.
+    ui.HidePanel(pageA);
+    renderer.flush();
+    ui.DisplayPanel(pageA);
+    giveTheCommandLineBack();
+    EXPECT_EQ(topPage(), renderer.panelWindow(pageA));
+}
+
+TEST_F(DockedCommandPanelTest, close_box_of_every_kind_of_window_asks_the_console) {
+    const int topLevel = ui.LoadPanel(0, "console.uir", 3);
+    ui.DisplayPanel(pageA);
+    ui.DisplayPanel(topLevel);
+    renderer.flush();
+    for (int panel : {status, pageA, topLevel}) {
+        QWidget* window = renderer.panelWindow(panel);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible()) << panel;
+        events.clear();
+        window->close();
+        auto closes = eventsOf(EventKind::Close);
+        ASSERT_EQ(closes.size(), 1u) << panel;
+        EXPECT_EQ(closes[0].event.panel, panel);
+        EXPECT_TRUE(window->isVisible()) << panel;
+    }
+}
+
+TEST_F(DockedCommandPanelTest, right_click_on_a_panel_or_control_opens_no_menu_of_the_toolkit) {
+    ui.DisplayPanel(pageA);
+    renderer.flush();
+    // A menu that opens anyway is noted and closed again, so that a fault cannot hang the test.
+    MenuCatcher catcher;
+    std::vector<QWidget*> targets{mdi(), renderer.panelWindow(status)};
+    for (QWidget* w : mdi()->findChildren<QWidget*>())
+        targets.push_back(w);
+    for (QWidget* w : renderer.panelWindow(status)->findChildren<QWidget*>())
+        targets.push_back(w);
+    for (QWidget* target : targets) {
+        // A sub-window's own title bar keeps its window menu.
+        if (qobject_cast<QMdiSubWindow*>(target)) continue;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                target->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+        EXPECT_EQ(catcher.opened, 0) << target->metaObject()->className();
+        catcher.opened = 0;
+    }
+}
 } // namespace
 } // namespace orv

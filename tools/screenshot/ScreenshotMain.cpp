@@ -9,6 +9,7 @@
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessHarness.h"
 #include "ui/EmbeddedResources.h"
+#include "ui/PanelId.h"
 #include "ui/qt/QtRenderer.h"
 
 #include <QtCore/QElapsedTimer>
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     orv::EmbeddedResourceSource resources;
     orv::Console console(orv::ConsoleEnvironment{dialogs, clock, resources, workDir, false, 0});
     orv::QtRenderer renderer(console.ui());
+    // The event log and command line stay in view below the pages, never on top of them.
+    renderer.dockAtBottom(orv::ui::kPanelResources[int(orv::ui::PanelId::CMDPANEL)].name);
     orv::HeadlessHarness harness(console, dialogs, stdout);
     QElapsedTimer clockSinceProbe;
     qint64 worstLateMs = 0;

@@ -7,6 +7,7 @@
 #include "ui/qt/QtRenderer.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 
 namespace orv {
 
@@ -24,9 +26,17 @@ WindowState stateOf(const QWidget* w) {
     if (w->isMaximized()) return WindowState::Maximized;
     return WindowState::Normal;
 }
+
+// The console answers right clicks on panels and controls itself; a menu of the toolkit
+// (Copy, Select All, scroll here) would pop up over or beneath what it does.
+void preventToolkitMenus(QWidget* root) {
+    root->setContextMenuPolicy(Qt::PreventContextMenu);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
+}
 } // namespace
 
-PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host)
+PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host, bool docked)
     : m_renderer(renderer), m_panel(panel) {
     const Panel& p = ui().panel(panel);
     if (p.parent == 0 && !p.menuBar.empty()) {
@@ -36,11 +46,30 @@ PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host)
         m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         main->setCentralWidget(m_mdi);
+        preventToolkitMenus(m_mdi);
         buildMenus(main->menuBar(), p.menuBar);
         // The main panel's own controls sit on the MDI background, below its sub-windows.
         m_surface = m_mdi->viewport();
         m_window = main;
         m_frame = Frame::Main;
+    } else if (auto* main = host ? qobject_cast<QMainWindow*>(host->window()) : nullptr;
+               main && docked) {
+        auto* dock = new PanelWindow<QDockWidget>();
+        dock->onClose = [this] { closeBox(); };
+        dock->setObjectName(toQString(p.name));
+        // Neither floating nor moved: a loose dock would be one more window to fight with.
+        dock->setFeatures(QDockWidget::DockWidgetClosable);
+        // The dock may be made smaller than the panel; the panel then scrolls inside it.
+        auto* scroll = new QScrollArea();
+        auto* client = new QWidget();
+        client->setAutoFillBackground(true);
+        scroll->setWidget(client);
+        dock->setWidget(scroll);
+        main->addDockWidget(Qt::BottomDockWidgetArea, dock);
+        dock->hide();
+        m_surface = client;
+        m_window = dock;
+        m_frame = Frame::Dock;
     } else if (host) {
         auto* sub = new PanelWindow<QMdiSubWindow>();
         sub->onClose = [this] { closeBox(); };
@@ -83,6 +112,7 @@ void PanelView::ensureControls() const {
     }
     for (int i = 0; i < n; ++i)
         self->m_controls[i]->apply(p.controls[i]);
+    preventToolkitMenus(m_frame == Frame::Dock ? m_window.data() : m_surface.data());
 }
 
 PanelView::~PanelView() {
@@ -193,13 +223,16 @@ void PanelView::applyPanel() {
             m_surface->setMinimumSize(p.width, p.height);
             w->adjustSize();
             m_surface->setMinimumSize(0, 0);
+        } else if (m_frame == Frame::Dock) {
+            m_surface->resize(p.width, p.height);
         } else {
             w->resize(p.width, p.height);
         }
         m_appliedWidth = p.width;
         m_appliedHeight = p.height;
     }
-    if (m_frame != Frame::Sub && (p.top != m_appliedTop || p.left != m_appliedLeft)) {
+    if ((m_frame == Frame::Main || m_frame == Frame::Top) &&
+        (p.top != m_appliedTop || p.left != m_appliedLeft)) {
         w->move(p.left, p.top);
         m_appliedTop = p.top;
         m_appliedLeft = p.left;
@@ -212,9 +245,10 @@ void PanelView::applyPanel() {
     }
     ensureControls();
     applyWindowState(p);
-    // Showing a panel brings it to the front, every time.
-    w->raise();
     if (!m_shown) {
+        // A panel comes to the front when it is opened, never because something else changed.
+        w->raise();
+        m_openedAt = m_renderer.nextOpening();
         m_shown = true;
         for (std::size_t i = 0; i < m_controls.size(); ++i)
             m_controls[i]->panelShown(p.controls[i]);
@@ -223,6 +257,10 @@ void PanelView::applyPanel() {
 
 void PanelView::applyWindowState(const Panel& p) {
     QWidget* w = m_window;
+    if (m_frame == Frame::Dock) {
+        if (w->isHidden()) showDock(p);
+        return;
+    }
     // A sub-window is placed before it shows, so the MDI area does not cascade it elsewhere.
     if (m_frame == Frame::Sub && p.state == WindowState::Normal) w->move(p.left, p.top);
     switch (p.state) {
@@ -244,9 +282,24 @@ void PanelView::applyWindowState(const Panel& p) {
         w->move(p.left, p.top);
 }
 
+void PanelView::showDock(const Panel& p) {
+    m_window->show();
+    // At first as tall as the panel, but never more than a third of the main window: the pages
+    // above it keep the most room. The operator drags its edge to change that.
+    auto* main = qobject_cast<QMainWindow*>(m_window->parentWidget());
+    auto* dock = static_cast<QDockWidget*>(m_window.data());
+    if (!main) return;
+    const int frame = dock->height() - dock->widget()->height();
+    const int height = std::min(p.height + frame, main->height() / 3);
+    main->resizeDocks({dock}, {height}, Qt::Vertical);
+}
+
 void PanelView::focus(int control) {
     if (!m_window) return;
-    if (m_frame == Frame::Sub) {
+    if (m_frame == Frame::Dock) {
+        // Keyboard focus only: a docked panel is never above anything, and the operator's
+        // pages keep their places.
+    } else if (m_frame == Frame::Sub) {
         auto* sub = static_cast<QMdiSubWindow*>(m_window.data());
         if (!sub->isHidden() && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     } else if (!m_window->isHidden()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The widgets of one panel: its window, its client area and one view per control. A top-level
 // panel with a menu bar is the main window, whose client area is an MDI area; child panels are
-// sub-windows of that area; other top-level panels are plain windows.
+// sub-windows of that area, except a docked one, which sits along the main window's bottom edge
+// so that it never covers them; other top-level panels are plain windows.
 
 #include "rt/Panel.h"
 #include "rt/UiEvent.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,10 +27,11 @@ class UserInterface;
 
 class PanelView : public QObject {
   public:
-    enum class Frame { Main, Sub, Top };
+    enum class Frame { Main, Sub, Dock, Top };
 
-    // `host` is the MDI area of the nearest ancestor main window, or nullptr.
-    PanelView(QtRenderer& renderer, int panel, QMdiArea* host);
+    // `host` is the MDI area of the nearest ancestor main window, or nullptr; `docked` puts the
+    // panel in a dock of that main window instead of a sub-window.
+    PanelView(QtRenderer& renderer, int panel, QMdiArea* host, bool docked = false);
     ~PanelView() override;
 
     int panel() const { return m_panel; }
@@ -36,6 +39,8 @@ class PanelView : public QObject {
     QWidget* window() const { return m_window; }
     QWidget* surface() const { return m_surface; }
     QMdiArea* mdiArea() const { return m_mdi; }
+    // When the panel was last opened, in the renderer's count of openings; 0: never.
+    std::uint64_t openedAt() const { return m_openedAt; }
     QWidget* controlWidget(int control) const;
     QtRenderer& renderer() const { return m_renderer; }
     UserInterface& ui() const;
@@ -58,6 +63,7 @@ class PanelView : public QObject {
     void applyPanel();
     void ensureControls() const;
     void applyWindowState(const Panel& p);
+    void showDock(const Panel& p);
     void buildMenus(QMenuBar* bar, const std::vector<MenuItem>& items);
     void buildMenu(QMenu* menu, const std::vector<MenuItem>& items);
     void closeBox();
@@ -82,6 +88,7 @@ class PanelView : public QObject {
     bool m_dying = false;
     int m_appliedWidth = -1, m_appliedHeight = -1;
     int m_appliedTop = -1, m_appliedLeft = -1;
+    std::uint64_t m_openedAt = 0;
 };
 
 } // namespace orv

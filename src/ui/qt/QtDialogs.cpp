@@ -46,7 +46,7 @@ QtDialogs::QtDialogs(QtRenderer& renderer) : m_renderer(renderer) {}
 
 QWidget* QtDialogs::parentWindow() const {
     if (QWidget* active = QApplication::activeWindow()) return active;
-    return m_renderer.mainWindow();
+    return m_renderer.frontWindow();
 }
 
 void QtDialogs::message(std::string_view title, std::string_view text) {

@@ -58,7 +58,8 @@ PanelView* QtRenderer::ensureView(int panel) const {
         }
     }
     auto* self = const_cast<QtRenderer*>(this);
-    self->m_views[panel] = new PanelView(*self, panel, host);
+    const bool docked = !m_dockedName.empty() && m_ui.panel(panel).name == m_dockedName;
+    self->m_views[panel] = new PanelView(*self, panel, host, docked);
     return m_views[panel];
 }
 
@@ -67,7 +68,17 @@ void QtRenderer::panelChanged(int panel) {
     bool visible = m_ui.isValid(panel) && m_ui.panel(panel).visible;
     PanelView* v = visible ? ensureView(panel) : view(panel);
     if (v && v->markPanel()) queue(panel);
-    if (visible) m_shownSinceFlush.push_back(panel);
+}
+
+void QtRenderer::dockAtBottom(std::string name) {
+    m_dockedName = std::move(name);
+    for (int panel = 1; panel < int(m_views.size()); ++panel) {
+        PanelView* v = m_views[panel];
+        if (!v || m_ui.panel(panel).name != m_dockedName) continue;
+        m_views[panel] = nullptr;
+        delete v;
+        if (m_ui.panel(panel).visible) ensureView(panel);
+    }
 }
 
 void QtRenderer::panelDiscarded(int panel) {
@@ -112,13 +123,7 @@ void QtRenderer::flush() {
     if (m_focusPending) {
         m_focusPending = false;
         if (PanelView* v = view(m_focusPanel)) v->focus(m_focusControl);
-        // The console gives the command line back after every menu item; the page the operator
-        // just asked for must still come out on top of the command panel.
-        for (int panel : m_shownSinceFlush)
-            if (PanelView* v = view(panel); v && panel != m_focusPanel && m_ui.panel(panel).visible)
-                v->window()->raise();
     }
-    m_shownSinceFlush.clear();
     ++m_flushCount;
 }
 
@@ -136,6 +141,15 @@ QWidget* QtRenderer::panelWidget(int panel) const {
 QWidget* QtRenderer::controlWidget(int panel, int control) const {
     PanelView* v = ensureView(panel);
     return v ? v->controlWidget(control) : nullptr;
+}
+
+QWidget* QtRenderer::frontWindow() const {
+    PanelView* front = nullptr;
+    for (PanelView* v : m_views)
+        if (v && v->window() && v->window()->isWindow() && v->window()->isVisible() &&
+            (!front || v->openedAt() > front->openedAt()))
+            front = v;
+    return front ? front->window() : mainWindow();
 }
 
 QMainWindow* QtRenderer::mainWindow() const {

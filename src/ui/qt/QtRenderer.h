@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QMainWindow;
@@ -38,14 +39,21 @@ class QtRenderer : public QObject, public UiObserver {
     void waitCursorChanged(bool busy) override;
     void quitRequested() override;
 
+    // Panels with this constant name are docked along the bottom edge of their main window
+    // instead of being sub-windows. A panel already shown is rebuilt there.
+    void dockAtBottom(std::string name);
+
     // --- widgets of the panels (nullptr when the panel is unknown) -----------------------------
-    // The panel's window: the main window, a top-level window or an MDI sub-window.
+    // The panel's window: the main window, a top-level window, an MDI sub-window or a dock.
     QWidget* panelWindow(int panel) const;
     // What a printout of the panel shows: its client area, or the whole main window.
     QWidget* panelWidget(int panel) const;
     QWidget* controlWidget(int panel, int control) const;
-    // The first top-level panel with a menu bar; dialogs without an active window use it.
+    // The first top-level panel with a menu bar.
     QMainWindow* mainWindow() const;
+    // The visible top-level window opened last (the splash panel during start-up), else the
+    // main window: a dialog without an active window belongs to it, so it shows above it.
+    QWidget* frontWindow() const;
 
     // --- repaint schedule -----------------------------------------------------------------------
     // Applies every recorded change now; the timer calls it, and so does printing.
@@ -56,6 +64,7 @@ class QtRenderer : public QObject, public UiObserver {
 
     // --- used by the panel views ----------------------------------------------------------------
     UserInterface& ui() const { return m_ui; }
+    std::uint64_t nextOpening() { return ++m_openings; }
     // Runs a model change that reflects what the operator already sees (typed text, a moved
     // window); the renderer does not record it as something to repaint.
     template <class F> void writeBack(F&& change) {
@@ -71,8 +80,7 @@ class QtRenderer : public QObject, public UiObserver {
     UserInterface& m_ui;
     std::vector<PanelView*> m_views; // index = panel handle
     std::vector<int> m_dirtyPanels;
-    std::vector<int>
-        m_shownSinceFlush; // panels shown or changed while visible, since the last flush
+    std::string m_dockedName;
     QTimer m_flushTimer;
     bool m_writingBack = false;
     int m_focusPanel = -1;
@@ -80,6 +88,7 @@ class QtRenderer : public QObject, public UiObserver {
     bool m_focusPending = false;
     int m_flushCount = 0;
     std::uint64_t m_controlRepaints = 0;
+    std::uint64_t m_openings = 0;
 };
 
 } // namespace orv
