@@ -214,6 +214,8 @@ void PanelView::applyPanel() {
         if (pal.color(QPalette::Window) != toQColor(p.backColor)) {
             pal.setColor(QPalette::Window, toQColor(p.backColor));
             m_surface->setPalette(pal);
+            // A dock wider than its panel shows the panel's colour beside it too.
+            if (m_frame == Frame::Dock) m_surface->parentWidget()->setPalette(pal);
         }
     }
 
