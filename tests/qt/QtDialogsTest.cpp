@@ -38,21 +38,24 @@ TEST_F(QtDialogsTest, unknown_panel_prints_nothing) {
     EXPECT_FALSE(dialogs.renderPanel(999, "none", printer));
 }
 
-TEST_F(QtDialogsTest, message_during_start_up_belongs_to_the_splash_window_it_must_show_above) {
+TEST_F(QtDialogsTest, message_during_start_up_belongs_to_no_hidden_window) {
     // As at start-up: the main window is loaded but not shown, a top-level panel is.
     ui.HidePanel(mainPanel);
     const int splash = ui.LoadPanel(0, "console.uir", 3);
     ui.DisplayPanel(splash);
     renderer.flush();
+    bool shown = false;
     QWidget* owner = nullptr;
     QTimer::singleShot(0, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
             owner = box->parentWidget();
             box->close();
         }
     });
     QtDialogs(renderer).message("ERROR!", "missing");
-    EXPECT_EQ(owner, renderer.panelWindow(splash));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(owner == nullptr || owner->isVisible());
 }
 
 } // namespace

@@ -250,7 +250,6 @@ void PanelView::applyPanel() {
     if (!m_shown) {
         // A panel comes to the front when it is opened, never because something else changed.
         w->raise();
-        m_openedAt = m_renderer.nextOpening();
         m_shown = true;
         for (std::size_t i = 0; i < m_controls.size(); ++i)
             m_controls[i]->panelShown(p.controls[i]);

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,8 +38,6 @@ class PanelView : public QObject {
     QWidget* window() const { return m_window; }
     QWidget* surface() const { return m_surface; }
     QMdiArea* mdiArea() const { return m_mdi; }
-    // When the panel was last opened, in the renderer's count of openings; 0: never.
-    std::uint64_t openedAt() const { return m_openedAt; }
     QWidget* controlWidget(int control) const;
     QtRenderer& renderer() const { return m_renderer; }
     UserInterface& ui() const;
@@ -88,7 +85,6 @@ class PanelView : public QObject {
     bool m_dying = false;
     int m_appliedWidth = -1, m_appliedHeight = -1;
     int m_appliedTop = -1, m_appliedLeft = -1;
-    std::uint64_t m_openedAt = 0;
 };
 
 } // namespace orv

@@ -46,7 +46,11 @@ QtDialogs::QtDialogs(QtRenderer& renderer) : m_renderer(renderer) {}
 
 QWidget* QtDialogs::parentWindow() const {
     if (QWidget* active = QApplication::activeWindow()) return active;
-    return m_renderer.frontWindow();
+    // While the main window is still hidden (start-up, with the splash panel shown) a dialog
+    // does not belong to it: the window manager may keep a hidden window's dialog behind the
+    // windows that are shown, and puts a dialog of its own in front.
+    QWidget* main = m_renderer.mainWindow();
+    return main && main->isVisible() ? main : nullptr;
 }
 
 void QtDialogs::message(std::string_view title, std::string_view text) {

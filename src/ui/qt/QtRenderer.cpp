@@ -143,15 +143,6 @@ QWidget* QtRenderer::controlWidget(int panel, int control) const {
     return v ? v->controlWidget(control) : nullptr;
 }
 
-QWidget* QtRenderer::frontWindow() const {
-    PanelView* front = nullptr;
-    for (PanelView* v : m_views)
-        if (v && v->window() && v->window()->isWindow() && v->window()->isVisible() &&
-            (!front || v->openedAt() > front->openedAt()))
-            front = v;
-    return front ? front->window() : mainWindow();
-}
-
 QMainWindow* QtRenderer::mainWindow() const {
     for (PanelView* v : m_views)
         if (v && v->frame() == PanelView::Frame::Main)

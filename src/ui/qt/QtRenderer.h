@@ -51,9 +51,6 @@ class QtRenderer : public QObject, public UiObserver {
     QWidget* controlWidget(int panel, int control) const;
     // The first top-level panel with a menu bar.
     QMainWindow* mainWindow() const;
-    // The visible top-level window opened last (the splash panel during start-up), else the
-    // main window: a dialog without an active window belongs to it, so it shows above it.
-    QWidget* frontWindow() const;
 
     // --- repaint schedule -----------------------------------------------------------------------
     // Applies every recorded change now; the timer calls it, and so does printing.
@@ -64,7 +61,6 @@ class QtRenderer : public QObject, public UiObserver {
 
     // --- used by the panel views ----------------------------------------------------------------
     UserInterface& ui() const { return m_ui; }
-    std::uint64_t nextOpening() { return ++m_openings; }
     // Runs a model change that reflects what the operator already sees (typed text, a moved
     // window); the renderer does not record it as something to repaint.
     template <class F> void writeBack(F&& change) {
@@ -88,7 +84,6 @@ class QtRenderer : public QObject, public UiObserver {
     bool m_focusPending = false;
     int m_flushCount = 0;
     std::uint64_t m_controlRepaints = 0;
-    std::uint64_t m_openings = 0;
 };
 
 } // namespace orv
