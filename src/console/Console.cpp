@@ -4,6 +4,8 @@
 #include "ui/PendingCallbacks.h"
 #include "ui/panels/Orval.h"
 
+#include <QtCore/QTimer>
+
 namespace orv {
 
 Console::Console(ConsoleEnvironment env)
@@ -77,6 +79,13 @@ std::optional<int> Console::start() {
                                         : int(m_ui.control(ui::MAIN::TICK_TIMER).number);
     m_timer = std::make_unique<TickTimer>(m_gate, [this] { Tick(); });
     if (!m_env.manualTicks && period > 0) m_timer->start(period);
+    // The links configuration line 31 names are switched on once the event loop runs, as the
+    // operator's first turn of each switch: start-up itself never connects.
+    m_linksAtStart = std::make_unique<QTimer>();
+    m_linksAtStart->setSingleShot(true);
+    QObject::connect(m_linksAtStart.get(), &QTimer::timeout,
+                     [this] { m_links.switchOnConfiguredLinks(); });
+    m_linksAtStart->start(0);
     return std::nullopt;
 }
 

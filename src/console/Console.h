@@ -44,6 +44,8 @@
 #include <optional>
 #include <string>
 
+class QTimer;
+
 namespace orv {
 
 struct ConsoleEnvironment {
@@ -155,6 +157,7 @@ class Console {
     QuickCommandPanel m_quickCommands;
 
     std::unique_ptr<TickTimer> m_timer;
+    std::unique_ptr<QTimer> m_linksAtStart;
     bool m_finished = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
 #include "app/TelemetryWatch.h"
+#include "db/TextSearch.h"
 #include "link/FrameReceiver.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
@@ -13,6 +14,8 @@
 namespace orv {
 
 namespace {
+constexpr int kStartupLinksLine = 31;
+
 bool containsExit(std::string_view answer) {
     std::string lower(answer);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -230,6 +233,33 @@ int MocLinks::TCP_SWITCH(const UiEvent& event) {
     }
     m_services.focus().makeCommandLineActive();
     return 0;
+}
+
+void MocLinks::turnSwitchOn(ui::Ctrl<ui::PanelId::STATUS> control) {
+    UserInterface& ui = m_services.ui();
+    ui.SetCtrlVal(control, 1.0);
+    ui.fireControlEvent(UiEvent{ui.panelOf(control), control, EventKind::Commit, 0, 0});
+}
+
+void MocLinks::switchOnConfiguredLinks() {
+    std::string_view list = m_services.config().value(kStartupLinksLine);
+    bool telemetry = false, command = false;
+    while (!list.empty()) {
+        std::size_t comma = list.find(',');
+        std::string_view word = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (equalsNoCase(word, "tlm"))
+            telemetry = true;
+        else if (equalsNoCase(word, "cmd"))
+            command = true;
+        else if (!word.empty())
+            m_services.LogEvent("cfg/orvalet.cfg line 31: \"" + std::string(word) +
+                                    "\" is not a link (tlm or cmd) and is left out",
+                                colors::Yellow);
+    }
+    // Telemetry first, as the status panel lists them.
+    if (telemetry) turnSwitchOn(ui::STATUS::TLM_SWITCH);
+    if (command) turnSwitchOn(ui::STATUS::CMD_SWITCH);
 }
 
 int MocLinks::MocsetFile(const UiEvent& event) {

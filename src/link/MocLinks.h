@@ -38,6 +38,8 @@ class MocLinks {
     void reconnectCommandLink();
     int TCP_SWITCH(const UiEvent& event);
     int MocsetFile(const UiEvent& event);
+    // Configuration line 31: turns on the link switches it names, as the operator would.
+    void switchOnConfiguredLinks();
 
     // The supervisor's watchdog and the scripts' "set MOC OFF": closes the telemetry link.
     void disconnectTelemetry();
@@ -74,6 +76,7 @@ class MocLinks {
     void telemetryEvent(TcpEvent event, int error);
     void commandEvent(TcpEvent event, int error);
     void startMocset();
+    void turnSwitchOn(ui::Ctrl<ui::PanelId::STATUS> control);
     void setStatus(ui::Ctrl<ui::PanelId::STATUS> control, bool on);
     std::string askHost(const std::string& remembered, bool& exit);
     // The port prompt: an empty answer keeps the remembered port.

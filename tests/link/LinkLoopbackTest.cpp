@@ -169,6 +169,28 @@ TEST_F(LinkLoopbackTest, a_host_that_does_not_resolve_fails_like_a_refused_conne
     EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 0);
 }
 
+TEST_F(LinkLoopbackTest, line_31_turns_its_links_on_once_the_event_loop_runs) {
+    m_configLines[2] = "MOC command port = " + std::to_string(m_moc.serverPort());
+    m_configLines.insert(m_configLines.end(), {"Relay address = 127.0.0.1",
+                                               "Silenced peers =", "Links = TLM,radio,cmd"});
+    start();
+    EXPECT_EQ(status(ui::STATUS::TLM_SWITCH), 0) << "start-up itself connected";
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
+    for (auto control : {ui::STATUS::TLM_SWITCH, ui::STATUS::TLM_LAMP, ui::STATUS::CMD_SWITCH,
+                         ui::STATUS::CMD_LAMP})
+        EXPECT_EQ(status(control), 1);
+    EXPECT_TRUE(m_dialogs.shown.empty());
+    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{
+                                  "CFG/ORVALET.CFG LINE 31: \"RADIO\" IS NOT A LINK (TLM OR CMD) "
+                                  "AND IS LEFT OUT",
+                                  "START MOCSET IS NOT RECOGNIZED!"}));
+    // They were the operator's first turns: turning one off and on again asks.
+    telemetrySwitch(false);
+    telemetrySwitch(true);
+    ASSERT_FALSE(m_dialogs.shown.empty());
+    EXPECT_EQ(m_dialogs.shown[0].title, "Server Name?");
+}
+
 class RelayTest : public LinkLoopbackTest {
   protected:
     int relayPort() {
