@@ -253,7 +253,8 @@ void MocLinks::switchOnConfiguredLinks() {
         else if (equalsNoCase(word, "cmd"))
             command = true;
         else if (!word.empty())
-            m_services.LogEvent("cfg/orvalet.cfg line 31: \"" + std::string(word) +
+            m_services.LogEvent("cfg/orvalet.cfg line 31 (links on at start-up): \"" +
+                                    std::string(word) +
                                     "\" is not a link (tlm or cmd) and is left out",
                                 colors::Yellow);
     }

@@ -180,10 +180,11 @@ TEST_F(LinkLoopbackTest, line_31_turns_its_links_on_once_the_event_loop_runs) {
                          ui::STATUS::CMD_LAMP})
         EXPECT_EQ(status(control), 1);
     EXPECT_TRUE(m_dialogs.shown.empty());
-    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{
-                                  "CFG/ORVALET.CFG LINE 31: \"RADIO\" IS NOT A LINK (TLM OR CMD) "
-                                  "AND IS LEFT OUT",
-                                  "START MOCSET IS NOT RECOGNIZED!"}));
+    EXPECT_EQ(takeLogTexts(),
+              (std::vector<std::string>{
+                  "CFG/ORVALET.CFG LINE 31 (LINKS ON AT START-UP): \"RADIO\" IS NOT A LINK "
+                  "(TLM OR CMD) AND IS LEFT OUT",
+                  "START MOCSET IS NOT RECOGNIZED!"}));
     // They were the operator's first turns: turning one off and on again asks.
     telemetrySwitch(false);
     telemetrySwitch(true);
