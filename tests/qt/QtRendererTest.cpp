@@ -2,6 +2,8 @@
 
 #include "rt/Color.h"
 #include "rt/KeyCodes.h"
+#include "ui/qt/LegibleColor.h"
+#include "ui/qt/QtConvert.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -163,7 +165,7 @@ TEST_F(QtRendererTest, list_grows_row_by_row_and_rebuilds_only_on_other_changes)
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), "line 1");
 }
 
-TEST_F(QtRendererTest, colour_escape_lines_show_their_text_in_their_colour) {
+TEST_F(QtRendererTest, colour_escape_lines_show_their_text_in_their_colour_made_readable) {
     ui.InsertListItem(status, log, -1, colorEscape(colors::Red) + "TEMP1 RED");
     ui.InsertListItem(status, log, -1, "plain");
     ui.InsertTextBoxLine(status, raw, -1, colorEscape(colors::Stale) + "0A 1B");
@@ -175,9 +177,10 @@ TEST_F(QtRendererTest, colour_escape_lines_show_their_text_in_their_colour) {
         QString text;
         QColor color; // invalid: no colour of its own
     };
-    const Case cases[] = {{log, 0, "TEMP1 RED", QColor(255, 0, 0)},
+    // Both are a little too light on the white of the boxes.
+    const Case cases[] = {{log, 0, "TEMP1 RED", toQColor(legibleOn(colors::Red, colors::White))},
                           {log, 1, "plain", QColor()},
-                          {raw, 0, "0A 1B", QColor(0x00, 0x80, 0xFF)}};
+                          {raw, 0, "0A 1B", toQColor(legibleOn(colors::Stale, colors::White))}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         auto* view = qobject_cast<QListView*>(renderer.controlWidget(status, c.control));

@@ -2,6 +2,7 @@
 
 #include "rt/UserInterface.h"
 #include "ui/qt/ControlViews.h"
+#include "ui/qt/LegibleColor.h"
 #include "ui/qt/PanelView.h"
 #include "ui/qt/QtConvert.h"
 #include "ui/qt/QtRenderer.h"
@@ -13,8 +14,6 @@
 #include <QWidget>
 
 namespace orv {
-
-namespace {} // namespace
 
 std::unique_ptr<ControlView> ControlView::create(PanelView& owner, int control, QWidget* surface) {
     std::unique_ptr<ControlView> view;
@@ -106,7 +105,7 @@ void ControlView::apply(const Control& c) {
 void ControlView::applyLook(const Control& c) {
     QWidget* w = widget();
     if (!m_lookApplied || c.textColor != m_textColor || c.backColor != m_backColor) {
-        QColor fg = toQColor(c.textColor), bg = toQColor(c.backColor);
+        QColor fg = toQColor(legibleOn(c.textColor, c.backColor)), bg = toQColor(c.backColor);
         QPalette pal = w->palette();
         for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             pal.setColor(role, fg);

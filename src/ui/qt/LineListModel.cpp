@@ -1,6 +1,7 @@
 #include "ui/qt/LineListModel.h"
 
 #include "rt/Color.h"
+#include "ui/qt/LegibleColor.h"
 #include "ui/qt/QtConvert.h"
 
 #include <QBrush>
@@ -32,17 +33,17 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-LineListModel::Row LineListModel::makeRow(const std::string& line) {
+LineListModel::Row LineListModel::makeRow(const std::string& line) const {
     ColoredText split = splitColorEscape(line);
     Row row;
     row.text = QString::fromUtf8(split.text.data(), qsizetype(split.text.size()));
-    if (split.hasColor) row.color = toQColor(split.color);
+    if (split.hasColor) row.color = toQColor(legibleOn(split.color, m_background));
     return row;
 }
 
 LineListModel::Sync LineListModel::sync(const Control& c) {
     const std::size_t n = lineCount(c);
-    if (c.structureRevision == m_structure && n >= m_rows.size()) {
+    if (c.structureRevision == m_structure && c.backColor == m_background && n >= m_rows.size()) {
         if (n == m_rows.size()) return Sync::Unchanged;
         beginInsertRows(QModelIndex(), int(m_rows.size()), int(n) - 1);
         m_rows.reserve(n);
@@ -52,6 +53,7 @@ LineListModel::Sync LineListModel::sync(const Control& c) {
         return Sync::Appended;
     }
     beginResetModel();
+    m_background = c.backColor;
     m_rows.clear();
     m_rows.reserve(n);
     for (std::size_t i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of a list or text box for a Qt view: each line without its colour escape, in the colour
-// the escape gives. Follows the control incrementally so that long logs stay cheap to show.
+// the escape gives, made readable on the control's background. Follows the control incrementally so
+// that long logs stay cheap to show.
 
 #include "rt/Panel.h"
 
@@ -29,10 +30,11 @@ class LineListModel : public QAbstractListModel {
         QString text;
         QColor color; // invalid: the control's own text colour
     };
-    static Row makeRow(const std::string& line);
+    Row makeRow(const std::string& line) const;
 
     std::vector<Row> m_rows;
     std::uint64_t m_structure = ~std::uint64_t(0);
+    Rgb m_background = colors::White; // what the rows' colours were made readable on
 };
 
 } // namespace orv
