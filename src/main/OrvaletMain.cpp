@@ -7,7 +7,7 @@
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtRenderer.h"
 
-#include <QtGui/QFont>
+#include "ui/qt/ConsoleFont.h"
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -33,8 +33,7 @@ class LateDialogs : public orv::Dialogs {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvalet");
-    QFont font("DejaVu Sans", 10);
-    QApplication::setFont(font);
+    QApplication::setFont(orv::consoleFont());
 
     LateDialogs dialogs;
     orv::SystemClock clock;

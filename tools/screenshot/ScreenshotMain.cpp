@@ -12,9 +12,9 @@
 #include "ui/PanelId.h"
 #include "ui/qt/QtRenderer.h"
 
+#include "ui/qt/ConsoleFont.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
-#include <QtGui/QFont>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc) workDir = argv[++i];
 
     QApplication app(argc, argv);
-    QApplication::setFont(QFont("DejaVu Sans", 10));
+    QApplication::setFont(orv::consoleFont());
     orv::HeadlessDialogs dialogs(stdout);
     orv::SystemClock clock;
     orv::EmbeddedResourceSource resources;
