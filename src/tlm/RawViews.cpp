@@ -7,6 +7,7 @@
 #include "ui/panels/Orval.h"
 
 #include <cstring>
+#include <string>
 
 namespace orv {
 
@@ -31,6 +32,18 @@ constexpr ViewControls kFrameControls{ui::STATUS::RAW_OFFSET, ui::STATUS::RAW_LE
                                       ui::STATUS::RAW_SWAP, ui::STATUS::RAW_VIEW};
 constexpr ViewControls kApidControls{V::RAW_OFFSET, V::RAW_LENGTH, V::RAW_SWAP, V::RAW_VIEW};
 constexpr char kHex[] = "0123456789ABCDEF";
+constexpr int kBytesPerLine = 16;
+
+// "  4: ": the decimal offset, as the offset field gives it, right-aligned for 0..297.
+void appendOffset(std::string& out, int offset) {
+    char field[5] = {' ', ' ', ' ', ':', ' '};
+    for (int d = 2; d >= 0; --d) {
+        field[d] = char('0' + offset % 10);
+        offset /= 10;
+        if (offset == 0) break;
+    }
+    out.append(field, sizeof field);
+}
 } // namespace
 
 int RawViews::selector(int panel) const {
@@ -59,6 +72,12 @@ void RawViews::render(View& v, bool replace) {
     if (!replace) return;
     m_text.clear();
     for (int i = offset; i < offset + length; ++i) {
+        // A line of kBytesPerLine bytes, headed by the frame offset of its first byte, so that a
+        // whole frame reads without scrolling sideways.
+        if ((i - offset) % kBytesPerLine == 0) {
+            if (i != offset) m_text.push_back('\n');
+            appendOffset(m_text, i);
+        }
         // From offset 26 on, a swapped view shows the two bytes of each word exchanged.
         int at = i;
         if (v.swapped && i >= 26) at = 26 + ((i - 26) ^ 1);

@@ -27,7 +27,7 @@ std::string recordedFrames(const std::filesystem::path& dir) {
 // first, so that the offset fits the frame.
 const char* kUntilFrame40 = ":click STATUS START_STOP\n"
                             ":set STATUS RAW_LENGTH 2\n:set STATUS RAW_OFFSET 4\n"
-                            ":switch tlm on\n:wait-show STATUS RAW_VIEW[0] \"00 28 \"\n";
+                            ":switch tlm on\n:wait-show STATUS RAW_VIEW[0] \"  4: 00 28 \"\n";
 
 TEST(TelemetryRoad, a_replayed_recording_is_recorded_again_byte_for_byte) {
     // Frames of the simulator itself, recorded once by a first console run.

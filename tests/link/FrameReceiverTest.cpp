@@ -117,8 +117,8 @@ TEST_F(FrameReceiverTest, an_unlisted_processing_unit_apid_is_counted_and_shown_
     EXPECT_EQ(field(ui::PanelId::IDPU_APIDS, ui::IDPU_APIDS::APID_258), 1);
     EXPECT_EQ(field(ui::PanelId::APID_SUMMARY, ui::APID_SUMMARY::INSTR_TOTAL), 1);
     EXPECT_EQ(ui().GetCtrlNumber(raw1, ui::RAW_APID1::PKT_COUNT), 1);
-    EXPECT_EQ(ui().control(raw1, ui::RAW_APID1::RAW_VIEW).lines.at(0).substr(0, 12),
-              "01 2A 03 40 ");
+    EXPECT_EQ(ui().control(raw1, ui::RAW_APID1::RAW_VIEW).lines.at(0).substr(0, 17),
+              "  0: 01 2A 03 40 ");
     EXPECT_TRUE(takeLogTexts().empty());
 }
 

@@ -112,16 +112,44 @@ TEST_F(PacketValidationTest, the_frozen_raw_frame_view_keeps_its_bytes_and_swaps
     commit(ui::PanelId::STATUS, ui::STATUS::START_STOP);
     feed(makeFrame(600));
     ASSERT_EQ(rawText().size(), 1u);
-    EXPECT_EQ(rawText()[0], "00 00 58 0A ");
+    EXPECT_EQ(rawText()[0], " 24: 00 00 58 0A ");
     commit(ui::PanelId::STATUS, ui::STATUS::START_STOP);
     feed(makeFrame(601));
-    EXPECT_EQ(rawText()[0], "00 00 58 0A ");
+    EXPECT_EQ(rawText()[0], " 24: 00 00 58 0A ");
     set(ui::PanelId::STATUS, ui::STATUS::RAW_SWAP, 1);
     commit(ui::PanelId::STATUS, ui::STATUS::RAW_SWAP);
-    EXPECT_EQ(rawText()[0], "00 00 0A 58 ");
+    EXPECT_EQ(rawText()[0], " 24: 00 00 0A 58 ");
     set(ui::PanelId::STATUS, ui::STATUS::RAW_SWAP, 0);
     commit(ui::PanelId::STATUS, ui::STATUS::RAW_SWAP);
-    EXPECT_EQ(rawText()[0], "00 00 58 0A ");
+    EXPECT_EQ(rawText()[0], " 24: 00 00 58 0A ");
+}
+
+TEST_F(PacketValidationTest, the_raw_frame_view_shows_sixteen_bytes_a_line_after_their_offset) {
+    struct Case {
+        int offset, length;
+        std::size_t lines;
+        std::string first, last; // line heads: the offset and the first byte
+        std::size_t lastBytes;
+    };
+    const Case cases[] = {{0, 298, 19, "  0: ", "288: ", 10},
+                          {20, 20, 2, " 20: ", " 36: ", 4},
+                          {100, 16, 1, "100: ", "100: ", 16},
+                          {0, 0, 0, "", "", 0}};
+    start();
+    commit(ui::PanelId::STATUS, ui::STATUS::START_STOP);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+        set(ui::PanelId::STATUS, ui::STATUS::RAW_LENGTH, c.length);
+        set(ui::PanelId::STATUS, ui::STATUS::RAW_OFFSET, c.offset);
+        feed(makeFrame(600));
+        ASSERT_EQ(rawText().size(), c.lines);
+        if (c.lines == 0) continue;
+        EXPECT_EQ(rawText().front().substr(0, 5), c.first);
+        EXPECT_EQ(rawText().back().substr(0, 5), c.last);
+        for (std::size_t i = 0; i + 1 < c.lines; ++i)
+            EXPECT_EQ(rawText()[i].size(), 5 + 16 * 3u) << "line " << i;
+        EXPECT_EQ(rawText().back().size(), 5 + 3 * c.lastBytes);
+    }
 }
 
 TEST_F(PacketValidationTest, clear_receive_with_all_apids_zeroes_the_total) {
@@ -164,11 +192,11 @@ TEST_F(PacketValidationTest, a_raw_apid_view_shows_its_own_packet_and_swaps_only
     feed(makeFrame(600));
     feed(makeFrame(601));
     auto text = [&] { return ui().control(view, ui::RAW_APID1::RAW_VIEW).lines.at(0); };
-    EXPECT_EQ(text(), "58 0A ");
+    EXPECT_EQ(text(), " 26: 58 0A ");
     EXPECT_EQ(ui().GetCtrlNumber(view, ui::RAW_APID1::PKT_COUNT), 1);
     ui().SetCtrlVal(view, ui::RAW_APID1::RAW_SWAP, 1.0);
     commit(ui::PanelId::RAW_APID1, ui::RAW_APID1::RAW_SWAP);
-    EXPECT_EQ(text(), "0A 58 ");
+    EXPECT_EQ(text(), " 26: 0A 58 ");
     ui().SetCtrlVal(view, ui::RAW_APID1::RAW_LENGTH, 400.0);
     commit(ui::PanelId::RAW_APID1, ui::RAW_APID1::RAW_LENGTH);
     EXPECT_EQ(ui().GetCtrlNumber(view, ui::RAW_APID1::RAW_LENGTH), 298);
