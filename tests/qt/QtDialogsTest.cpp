@@ -3,11 +3,15 @@
 #include "ui/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace orv {
 namespace {
@@ -56,6 +60,33 @@ TEST_F(QtDialogsTest, message_during_start_up_belongs_to_no_hidden_window) {
     QtDialogs(renderer).message("ERROR!", "missing");
     ASSERT_TRUE(shown);
     EXPECT_TRUE(owner == nullptr || owner->isVisible());
+}
+
+// A short question under a long title: the popup is wide enough for the whole title.
+TEST_F(QtDialogsTest, popups_are_wide_enough_for_their_title) {
+    QtDialogs dialogs(renderer);
+    const std::string title = "Telemetry relay server port number for the partner GSE?";
+    const std::function<void()> popups[] = {
+        [&] { dialogs.message(title, "1"); },
+        [&] { dialogs.confirm(title, "Yes?"); },
+        [&] { dialogs.prompt(title, "Port", 5); },
+    };
+    for (const auto& popup : popups) {
+        SCOPED_TRACE(&popup - popups);
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            ASSERT_NE(shown, nullptr);
+            QFont bold = shown->font();
+            bold.setBold(true);
+            width = shown->width();
+            needed = QFontMetrics(bold).horizontalAdvance(shown->windowTitle());
+            static_cast<QDialog*>(shown)->reject();
+        });
+        popup();
+        EXPECT_GT(needed, 0);
+        EXPECT_GE(width, needed + 100);
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -40,6 +42,21 @@ QString fileNameFor(std::string_view title) {
     return name.isEmpty() ? QStringLiteral("panel") : name;
 }
 
+// A dialog sized to its text can be narrower than its title, which the window manager then cuts
+// in the middle ("Telemetry ... Number?"): a strut keeps room for the title, in the bold face
+// title bars use, and for the bar's icon and buttons.
+void keepTitleWhole(QDialog& dialog) {
+    constexpr int kTitleBarButtons = 130;
+    QFont font = dialog.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarButtons;
+    // Both kinds size themselves from their layout and ignore a minimum width; an input dialog
+    // builds its layout when it is first measured.
+    dialog.sizeHint();
+    if (QLayout* layout = dialog.layout())
+        layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
+
 } // namespace
 
 QtDialogs::QtDialogs(QtRenderer& renderer) : m_renderer(renderer) {}
@@ -54,13 +71,18 @@ QWidget* QtDialogs::parentWindow() const {
 }
 
 void QtDialogs::message(std::string_view title, std::string_view text) {
-    QMessageBox::information(parentWindow(), toQString(title), toQString(text));
+    QMessageBox box(QMessageBox::Information, toQString(title), toQString(text), QMessageBox::Ok,
+                    parentWindow());
+    keepTitleWhole(box);
+    box.exec();
 }
 
 bool QtDialogs::confirm(std::string_view title, std::string_view text) {
-    return QMessageBox::question(parentWindow(), toQString(title), toQString(text),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, toQString(title), toQString(text),
+                    QMessageBox::Yes | QMessageBox::No, parentWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    keepTitleWhole(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::string QtDialogs::prompt(std::string_view title, std::string_view text, int maxLength) {
@@ -68,6 +90,7 @@ std::string QtDialogs::prompt(std::string_view title, std::string_view text, int
     dialog.setWindowTitle(toQString(title));
     dialog.setLabelText(toQString(text));
     dialog.setInputMode(QInputDialog::TextInput);
+    keepTitleWhole(dialog);
     if (maxLength > 0)
         if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
     if (dialog.exec() != QDialog::Accepted) return {};
