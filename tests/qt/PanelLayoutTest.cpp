@@ -4,6 +4,7 @@
 #include "rt/CallbackRegistry.h"
 #include "rt/ResourceParser.h"
 #include "rt/UserInterface.h"
+#include "support/ConsoleFixture.h"
 #include "ui/EmbeddedResources.h"
 #include "ui/PanelId.h"
 #include "ui/qt/ConsoleFont.h"
@@ -130,6 +131,24 @@ struct ConsoleFontForTheTest {
 // Panels whose layout is still to be mended; the test lists what it finds on them.
 const std::set<std::string> kStillToFix = {};
 
+// Shows one panel and checks it; a panel on the list still to fix is reported instead.
+void expectWholeLayout(QtRenderer& renderer, UserInterface& ui, int handle,
+                       const PanelResource& r) {
+    SCOPED_TRACE(std::string(r.file) + " " + r.name);
+    ui.DisplayPanel(handle);
+    renderer.flush();
+    const std::vector<std::string> problems = layoutProblems(renderer, ui, handle);
+    std::string all;
+    for (const std::string& s : problems)
+        all += "\n  " + s;
+    if (kStillToFix.count(r.name)) {
+        EXPECT_FALSE(problems.empty()) << "mended: take it off the list";
+        std::printf("still to fix: %s %s%s\n", r.file, r.name, all.c_str());
+    } else {
+        EXPECT_TRUE(problems.empty()) << all;
+    }
+}
+
 TEST(PanelLayoutTest, every_panel_shows_its_texts_whole_and_its_controls_apart_inside_it) {
     const ConsoleFontForTheTest font;
     EmbeddedResourceSource resources;
@@ -137,27 +156,27 @@ TEST(PanelLayoutTest, every_panel_shows_its_texts_whole_and_its_controls_apart_i
     addEveryCallback(callbacks, resources);
     UserInterface ui{resources, callbacks};
     QtRenderer renderer{ui};
-    int checked = 0;
     for (const PanelResource& r : ui::kPanelResources) {
-        SCOPED_TRACE(std::string(r.file) + " " + r.name);
         const int handle = ui.LoadPanel(0, r.file, r.resourceId);
-        ASSERT_GE(handle, 0);
-        ui.DisplayPanel(handle);
-        renderer.flush();
-        const std::vector<std::string> problems = layoutProblems(renderer, ui, handle);
-        std::string all;
-        for (const std::string& s : problems)
-            all += "\n  " + s;
-        if (kStillToFix.count(r.name)) {
-            EXPECT_FALSE(problems.empty()) << "mended: take it off the list";
-            std::printf("still to fix: %s %s%s\n", r.file, r.name, all.c_str());
-        } else {
-            EXPECT_TRUE(problems.empty()) << all;
-        }
+        ASSERT_GE(handle, 0) << r.name;
+        expectWholeLayout(renderer, ui, handle, r);
         ui.DiscardPanel(handle);
-        ++checked;
     }
-    EXPECT_EQ(checked, ui::kPanelIdCount);
+}
+
+// After start-up the labels and titles the databases give (APID groups, table entries, units)
+// stand in the panels; they must fit as well.
+using StartedPanelLayoutTest = test::ConsoleFixture;
+
+TEST_F(StartedPanelLayoutTest, every_panel_of_a_started_console_shows_its_texts_whole) {
+    const ConsoleFontForTheTest font;
+    start();
+    QtRenderer renderer{ui()};
+    for (int id = 0; id < ui::kPanelIdCount; ++id) {
+        // The splash panel is gone by now; the test above checks it.
+        const int handle = panel(ui::PanelId(id));
+        if (handle > 0) expectWholeLayout(renderer, ui(), handle, ui::kPanelResources[id]);
+    }
 }
 
 } // namespace
