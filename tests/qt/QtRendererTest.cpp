@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -192,6 +193,24 @@ TEST_F(QtRendererTest, colour_escape_lines_show_their_text_in_their_colour_made_
             EXPECT_EQ(fg.value<QBrush>().color(), c.color);
         else
             EXPECT_FALSE(fg.isValid());
+    }
+}
+
+TEST_F(QtRendererTest, a_text_without_a_background_of_its_own_shows_the_recoloured_panel) {
+    ui.SetPanelAttribute(status, PanelAttr::BackColor, 0x00CC00);
+    renderer.flush();
+    const QImage shot = renderer.panelWidget(status)->grab().toImage();
+    struct Case {
+        const char* name;
+        QColor back;
+    };
+    const Case cases[] = {{"UNIT", QColor(0x00, 0xCC, 0x00)}, {"BANNER", QColor(0xFF, 0xFF, 0x00)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = renderer.controlWidget(status, ui.findControl(status, c.name));
+        ASSERT_NE(w, nullptr);
+        // The corner is background, clear of the glyphs.
+        EXPECT_EQ(shot.pixelColor(w->geometry().bottomRight()), c.back);
     }
 }
 

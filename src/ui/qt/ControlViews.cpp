@@ -299,9 +299,7 @@ void RingView::applyValue(const Control& c) {
 // --- MessageView ---------------------------------------------------------------------------------
 
 MessageView::MessageView(PanelView& owner, int control, QWidget* surface)
-    : ControlView(owner, control), m_text(new QLabel(surface)) {
-    m_text->setAutoFillBackground(true);
-}
+    : ControlView(owner, control), m_text(new QLabel(surface)) {}
 
 QWidget* MessageView::widget() const {
     return m_text;
@@ -313,6 +311,10 @@ QSize MessageView::defaultSize() const {
 }
 
 void MessageView::applyValue(const Control& c) {
+    // A text that only took the panel's background shows the panel through, so it follows the
+    // panel when the console recolours it (the command panel turns the spacecraft's colour).
+    const bool own = c.backColor != owner().loadedBackColor();
+    if (m_text->autoFillBackground() != own) m_text->setAutoFillBackground(own);
     QString text = toQString(c.text);
     if (m_text->text() != text) m_text->setText(text);
 }

@@ -37,7 +37,8 @@ void preventToolkitMenus(QWidget* root) {
 } // namespace
 
 PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host, bool docked)
-    : m_renderer(renderer), m_panel(panel) {
+    : m_renderer(renderer), m_panel(panel),
+      m_loadedBackColor(renderer.ui().panel(panel).backColor) {
     const Panel& p = ui().panel(panel);
     if (p.parent == 0 && !p.menuBar.empty()) {
         auto* main = new PanelWindow<QMainWindow>();

@@ -40,6 +40,9 @@ class PanelView : public QObject {
     QMdiArea* mdiArea() const { return m_mdi; }
     QWidget* controlWidget(int control) const;
     QtRenderer& renderer() const { return m_renderer; }
+    // The panel's background when it was loaded: the resources give it to every text message
+    // without a background of its own.
+    Rgb loadedBackColor() const { return m_loadedBackColor; }
     UserInterface& ui() const;
 
     // Records a change; true when the panel had nothing recorded before.
@@ -70,6 +73,7 @@ class PanelView : public QObject {
 
     QtRenderer& m_renderer;
     int m_panel;
+    Rgb m_loadedBackColor;
     Frame m_frame = Frame::Top;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_surface;
