@@ -8,20 +8,6 @@
 namespace orv {
 
 namespace {
-const char* extensionOf(RecordingKind kind) {
-    switch (kind) {
-    case RecordingKind::Telemetry:
-        return ".tlm";
-    case RecordingKind::Arr:
-        return ".arr";
-    case RecordingKind::Log:
-        return ".log";
-    case RecordingKind::Scm:
-        return ".svc";
-    }
-    return "";
-}
-
 std::string withoutLogDir(const std::string& name) {
     return name.rfind("log/", 0) == 0 ? name.substr(4) : name;
 }
@@ -45,19 +31,14 @@ std::string RecordingFiles::pathOf(const std::string& name) const {
     return m_services.path(name);
 }
 
-RecordingFile& RecordingFiles::file(RecordingKind kind) {
-    switch (kind) {
-    case RecordingKind::Telemetry:
-        return m_tlm;
-    case RecordingKind::Arr:
-        return m_arr;
-    case RecordingKind::Log:
-        return m_log;
-    case RecordingKind::Scm:
-        return m_svc;
-    }
-    return m_log;
-}
+// Each kind of recording: its file, its name and the extension the name ends in, in the order of
+// RecordingKind.
+const RecordingFiles::KindRecord RecordingFiles::kKinds[] = {
+    {&RecordingFiles::m_tlm, &RecordingFiles::m_tlmName, ".tlm"},
+    {&RecordingFiles::m_arr, &RecordingFiles::m_arrName, ".arr"},
+    {&RecordingFiles::m_log, &RecordingFiles::m_logName, ".log"},
+    {&RecordingFiles::m_svc, &RecordingFiles::m_svcName, ".svc"},
+};
 
 bool RecordingFiles::open(RecordingKind kind) {
     if (kind == RecordingKind::Telemetry && m_spacecraft == Spacecraft::None) {
@@ -67,7 +48,7 @@ bool RecordingFiles::open(RecordingKind kind) {
     LocalTime now = m_services.clock().now();
     m_dayOfYear = now.dayOfYear;
     std::string& name = nameOf(kind);
-    name = fileName(m_spacecraft, now, extensionOf(kind));
+    name = fileName(m_spacecraft, now, kKinds[int(kind)].extension);
     return file(kind).open(pathOf(name));
 }
 
@@ -78,20 +59,6 @@ void RecordingFiles::close(RecordingKind kind) {
 void RecordingFiles::showRecordingFile(const std::string& text) {
     if (m_services.isLoaded(ui::PanelId::STATUS))
         m_services.ui().SetCtrlVal(ui::STATUS::REC_FILE, text);
-}
-
-std::string& RecordingFiles::nameOf(RecordingKind kind) {
-    switch (kind) {
-    case RecordingKind::Telemetry:
-        return m_tlmName;
-    case RecordingKind::Arr:
-        return m_arrName;
-    case RecordingKind::Log:
-        return m_logName;
-    case RecordingKind::Scm:
-        return m_svcName;
-    }
-    return m_logName;
 }
 
 Spacecraft RecordingFiles::spacecraftOfName(const std::string& name) {

@@ -68,10 +68,16 @@ class RecordingFiles {
     void flush();
 
   private:
-    RecordingFile& file(RecordingKind kind);
+    struct KindRecord {
+        RecordingFile RecordingFiles::*file;
+        std::string RecordingFiles::*name;
+        const char* extension;
+    };
+    static const KindRecord kKinds[4];
+    RecordingFile& file(RecordingKind kind) { return this->*kKinds[int(kind)].file; }
     void showRecordingFile(const std::string& text);
     void reportWriteFailure(RecordingFile& f);
-    std::string& nameOf(RecordingKind kind);
+    std::string& nameOf(RecordingKind kind) { return this->*kKinds[int(kind)].name; }
     static Spacecraft spacecraftOfName(const std::string& name);
     void renameForSpacecraft(RecordingFile& f, std::string& name);
     void followSpacecraft(RecordingKind kind);
