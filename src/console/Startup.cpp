@@ -126,7 +126,7 @@ bool Startup::readQuickCommands() {
     d.MessagePopup("Can't find CMDx.cfg", "Click OK to select file." +
                                               lookedForText(m_services.path("cfg/" + name)) +
                                               " (cfg/orvalet.cfg line 8)");
-    FileSelection chosen = d.FileSelectPopup("cfg", "*.*", "File Name");
+    FileSelection chosen = d.FileSelectPopup("cfg", "*.*", "File Name", false, name);
     if (chosen.status != FileSelection::Selected) return false;
     // The operator picked the file: whatever cannot be read of it leaves its fields empty.
     m_quickCommands.load(chosen.path);

@@ -126,7 +126,8 @@ bool Databases::loadFile(LoadStep& step, const char* name, const char* message, 
         if (dialogInDatabaseDir)
             start =
                 (step.root.empty() || step.root == ".") ? std::string("database") : dir.string();
-        const FileSelection chosen = step.dialogs.FileSelectPopup(start, "", "File Name");
+        const FileSelection chosen =
+            step.dialogs.FileSelectPopup(start, "", "File Name", false, name);
         if (chosen.status == FileSelection::Selected) {
             if (auto text = readWholeFile(chosen.path)) {
                 content = std::move(*text);

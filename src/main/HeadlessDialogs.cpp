@@ -60,7 +60,8 @@ std::string HeadlessDialogs::prompt(std::string_view title, std::string_view tex
 }
 
 FileSelection HeadlessDialogs::selectFile(std::string_view directory, std::string_view pattern,
-                                          std::string_view title, bool save) {
+                                          std::string_view title, bool save,
+                                          std::string_view suggestedName) {
     holdIfAsked("file", title);
     std::string a;
     FileSelection r;
@@ -68,7 +69,8 @@ FileSelection HeadlessDialogs::selectFile(std::string_view directory, std::strin
         r.status = FileSelection::Selected;
         r.path = a;
     }
-    std::string text = std::string(directory) + "/" + std::string(pattern);
+    std::string text =
+        std::string(directory) + "/" + std::string(suggestedName.empty() ? pattern : suggestedName);
     print("file", title, text, r.status == FileSelection::Selected ? quoted(r.path) : "cancel");
     return r;
 }

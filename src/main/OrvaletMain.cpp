@@ -22,8 +22,8 @@ class LateDialogs : public orv::Dialogs {
         return target->prompt(t, x, n);
     }
     orv::FileSelection selectFile(std::string_view d, std::string_view p, std::string_view t,
-                                  bool save) override {
-        return target->selectFile(d, p, t, save);
+                                  bool save, std::string_view name) override {
+        return target->selectFile(d, p, t, save, name);
     }
     bool printPanel(int panel, std::string_view t) override { return target->printPanel(panel, t); }
 };

@@ -21,8 +21,10 @@ class Dialogs {
     virtual bool confirm(std::string_view title, std::string_view text) = 0;
     // The answer as typed (at most maxLength characters); empty when cancelled.
     virtual std::string prompt(std::string_view title, std::string_view text, int maxLength) = 0;
+    // suggestedName, when not empty, is the file the console looked for: the dialog offers it.
     virtual FileSelection selectFile(std::string_view directory, std::string_view pattern,
-                                     std::string_view title, bool save) = 0;
+                                     std::string_view title, bool save,
+                                     std::string_view suggestedName) = 0;
     // Prints a panel after the print dialog; false when the operator cancelled.
     virtual bool printPanel(int panel, std::string_view title) = 0;
 };
@@ -34,7 +36,8 @@ class SilentDialogs : public Dialogs {
     void message(std::string_view, std::string_view) override {}
     bool confirm(std::string_view, std::string_view) override { return false; }
     std::string prompt(std::string_view, std::string_view, int) override { return {}; }
-    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
+    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool,
+                             std::string_view) override {
         return {};
     }
     bool printPanel(int, std::string_view) override { return false; }

@@ -32,8 +32,9 @@ std::string ModalDialogs::PromptPopup(std::string_view title, std::string_view t
 }
 
 FileSelection ModalDialogs::FileSelectPopup(std::string_view directory, std::string_view pattern,
-                                            std::string_view title, bool save) {
-    return gated([&] { return m_impl.selectFile(directory, pattern, title, save); });
+                                            std::string_view title, bool save,
+                                            std::string_view suggestedName) {
+    return gated([&] { return m_impl.selectFile(directory, pattern, title, save, suggestedName); });
 }
 
 bool ModalDialogs::PrintPanel(int panel, std::string_view title) {

@@ -16,7 +16,8 @@ class ModalDialogs {
     bool ConfirmPopup(std::string_view title, std::string_view text);
     std::string PromptPopup(std::string_view title, std::string_view text, int maxLength);
     FileSelection FileSelectPopup(std::string_view directory, std::string_view pattern,
-                                  std::string_view title, bool save = false);
+                                  std::string_view title, bool save = false,
+                                  std::string_view suggestedName = {});
     bool PrintPanel(int panel, std::string_view title);
 
     bool modal() const { return m_gate.closed(); }

@@ -34,7 +34,7 @@ TEST_F(StartupTest, a_missing_quick_command_file_asks_for_one) {
                                            " (cfg/orvalet.cfg line 8)");
     EXPECT_EQ(m_dialogs.shown[1].kind, "file");
     EXPECT_EQ(m_dialogs.shown[1].title, "File Name");
-    EXPECT_EQ(m_dialogs.shown[1].text, "cfg/*.*");
+    EXPECT_EQ(m_dialogs.shown[1].text, "cfg/cmd1.cfg"); // offers the file looked for
 
     m_dialogs.shown.clear();
     m_dialogs.answers = {(m_dir / "cfg/other.cfg").string()};

@@ -28,9 +28,10 @@ class RecordingDialogs : public Dialogs {
     }
     bool confirm(std::string_view, std::string_view) override { return false; }
     std::string prompt(std::string_view, std::string_view, int) override { return {}; }
-    FileSelection selectFile(std::string_view dir, std::string_view, std::string_view title,
-                             bool) override {
-        shown.push_back("file " + std::string(title) + " in '" + std::string(dir) + "'");
+    FileSelection selectFile(std::string_view dir, std::string_view, std::string_view title, bool,
+                             std::string_view name) override {
+        shown.push_back("file " + std::string(title) + " in '" + std::string(dir) + "' for '" +
+                        std::string(name) + "'");
         if (answers.empty()) return {};
         FileSelection s{FileSelection::Selected, answers.front()};
         answers.erase(answers.begin());
@@ -128,7 +129,10 @@ TEST_F(StartupLoad, each_missing_file_offers_the_dialog_then_ends_with_its_messa
         EXPECT_EQ(out.exitStatus, StartupOutcome::kMissingFileStatus);
         EXPECT_NE(out.exitStatus, 0);
         std::vector<std::string> expected;
-        if (c.dialogDir) expected.push_back("file File Name in '" + std::string(c.dialogDir) + "'");
+        // The dialog offers the very file the console looked for.
+        if (c.dialogDir)
+            expected.push_back("file File Name in '" + std::string(c.dialogDir) + "' for '" +
+                               std::string(c.file) + "'");
         expected.push_back("message ERROR!: " + std::string(c.message) + "\n\nLooked for " +
                            lookedFor);
         EXPECT_EQ(dialogs.shown, expected);

@@ -67,7 +67,7 @@ TEST(Headless, leading_answers_serve_the_dialogs_of_start_up) {
         r.starting("DIALOG message \"Can't find CMDx.cfg\" \"Click OK to select file.\\n\\nLooked")
             .size(),
         1u);
-    EXPECT_TRUE(r.has("DIALOG file \"File Name\" \"cfg/*.*\" -> \"cfg/spare.cfg\""));
+    EXPECT_TRUE(r.has("DIALOG file \"File Name\" \"cfg/cmd1.cfg\" -> \"cfg/spare.cfg\""));
     ASSERT_EQ(r.starting("SHOW QUICKCMD CMD_1 ").size(), 1u);
     EXPECT_NE(r.starting("SHOW QUICKCMD CMD_1 ")[0].find("\"rem ---- quick commands"),
               std::string::npos);

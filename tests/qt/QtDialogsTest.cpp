@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -87,6 +89,23 @@ TEST_F(QtDialogsTest, popups_are_wide_enough_for_their_title) {
         EXPECT_GT(needed, 0);
         EXPECT_GE(width, needed + 100);
     }
+}
+
+// A file the console looked for and did not find: the dialog opens with its name in the name box.
+TEST_F(QtDialogsTest, file_dialog_offers_the_file_looked_for) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        if (auto* name = shown->findChild<QLineEdit*>("fileNameEdit")) offered = name->text();
+        shown->reject();
+    });
+    const FileSelection chosen = QtDialogs(renderer).selectFile(
+        dir.path().toStdString(), "", "File Name", false, "VANTOR_ctm.prn");
+    EXPECT_EQ(chosen.status, FileSelection::Cancelled);
+    EXPECT_EQ(offered, "VANTOR_ctm.prn");
 }
 
 } // namespace

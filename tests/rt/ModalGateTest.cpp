@@ -27,7 +27,8 @@ class NullDialogs : public Dialogs {
     }
     bool confirm(std::string_view, std::string_view) override { return false; }
     std::string prompt(std::string_view, std::string_view, int) override { return "a long answer"; }
-    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool) override {
+    FileSelection selectFile(std::string_view, std::string_view, std::string_view, bool,
+                             std::string_view) override {
         return {};
     }
     bool printPanel(int, std::string_view) override { return false; }

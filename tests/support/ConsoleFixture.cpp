@@ -30,9 +30,11 @@ std::string ScriptedDialogs::prompt(std::string_view title, std::string_view tex
 }
 
 FileSelection ScriptedDialogs::selectFile(std::string_view directory, std::string_view pattern,
-                                          std::string_view title, bool) {
-    shown.push_back(
-        {"file", std::string(title), std::string(directory) + "/" + std::string(pattern)});
+                                          std::string_view title, bool,
+                                          std::string_view suggestedName) {
+    shown.push_back({"file", std::string(title),
+                     std::string(directory) + "/" +
+                         std::string(suggestedName.empty() ? pattern : suggestedName)});
     std::string a = next();
     if (a.empty() || a == "cancel") return {};
     return {FileSelection::Selected, a};

@@ -100,7 +100,8 @@ std::string QtDialogs::prompt(std::string_view title, std::string_view text, int
 }
 
 FileSelection QtDialogs::selectFile(std::string_view directory, std::string_view pattern,
-                                    std::string_view title, bool save) {
+                                    std::string_view title, bool save,
+                                    std::string_view suggestedName) {
     QFileDialog dialog(parentWindow(), toQString(title),
                        QDir(toQString(directory.empty() ? "." : directory)).absolutePath());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -117,6 +118,7 @@ FileSelection QtDialogs::selectFile(std::string_view directory, std::string_view
     }
     filters << QStringLiteral("All files (*)");
     dialog.setNameFilters(filters);
+    if (!suggestedName.empty()) dialog.selectFile(toQString(suggestedName));
     FileSelection result;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.status = FileSelection::Selected;

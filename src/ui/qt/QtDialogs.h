@@ -20,7 +20,8 @@ class QtDialogs : public Dialogs {
     bool confirm(std::string_view title, std::string_view text) override;
     std::string prompt(std::string_view title, std::string_view text, int maxLength) override;
     FileSelection selectFile(std::string_view directory, std::string_view pattern,
-                             std::string_view title, bool save) override;
+                             std::string_view title, bool save,
+                             std::string_view suggestedName) override;
     bool printPanel(int panel, std::string_view title) override;
 
     // Renders the panel onto a printer that is already set up, scaled to fit the page under a
