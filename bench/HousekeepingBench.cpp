@@ -1,79 +1,20 @@
 // ProcessUnitHousekeeping on a started headless console with every page in the model: packets
 // per second, and the heap allocations per packet counted by replacing the global allocator.
 
-#include "console/Console.h"
-#include "rt/Clock.h"
-#include "rt/Dialogs.h"
+#include "bench/AllocationCounter.h"
+#include "bench/BenchMission.h"
 #include "tlm/DeclaredPoints.h"
-#include "ui/EmbeddedResources.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
 
 namespace {
 
-std::atomic<long long> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
 using namespace orv;
-
-// A mission directory like the sample one, in a temporary folder.
-std::filesystem::path makeMission() {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("orvalet-hk-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cfg");
-    fs::create_directories(dir / "log");
-    fs::copy(std::string(ORVALET_MISSION_DIR) + "/database", dir / "database",
-             fs::copy_options::recursive);
-    // The sample's configuration with its ports 0, so that nothing of a demo running beside the
-    // benchmark is ever reached.
-    std::ifstream sample(std::string(ORVALET_MISSION_DIR) + "/cfg/orvalet.cfg");
-    std::ofstream cfg(dir / "cfg/orvalet.cfg");
-    int line = 0;
-    for (std::string l; std::getline(sample, l);) {
-        ++line;
-        cfg << (line == 2 || line == 3 || line == 7 || line == 10 ? "port = 0" : l) << "\n";
-    }
-    std::ofstream quick(dir / "cfg/cmd1.cfg");
-    for (int i = 1; i <= 16; ++i)
-        quick << "rem quick " << i << "\n";
-    return dir;
-}
 
 // Packets with every unit on, the status words nominal and the analog values moving a little
 // around the middle of their ranges, as a quiet pass sends them.
@@ -166,15 +107,12 @@ void makeEveryRowMove(Databases& db, std::vector<std::array<std::uint8_t, 272>>&
 }
 
 void BM_ProcessUnitHousekeeping(benchmark::State& state) {
-    const std::filesystem::path dir = makeMission();
-    SilentDialogs dialogs;
-    ManualClock clock;
-    EmbeddedResourceSource resources;
-    Console console(ConsoleEnvironment{dialogs, clock, resources, dir.string(), true, 0});
-    if (console.start()) {
+    bench::BenchConsole bench("hk");
+    if (!bench.started()) {
         state.SkipWithError("start-up failed");
         return;
     }
+    Console& console = bench.console();
     console.config().graceCount = 0;
     console.recording().switchSpacecraft(Spacecraft::A);
     auto packets = makePackets(console.databases());
@@ -186,19 +124,18 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
         for (const auto& p : packets)
             pages.ProcessUnitHousekeeping(p.data());
 
-    const long long before = g_allocations.load();
+    const long long before = bench::allocationCount();
     std::size_t i = 0;
     for (auto _ : state) {
         timedPacket(pages, packets[i].data());
         i = (i + 1) % packets.size();
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = bench::allocationCount() - before;
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_packet"] =
         benchmark::Counter(double(allocations) / double(state.iterations()));
     state.counters["packets_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    std::filesystem::remove_all(dir);
 }
 // 0: a quiet pass, most points steady and the analog ones moving a little; 1: every row moving.
 BENCHMARK(BM_ProcessUnitHousekeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -55,12 +55,33 @@ void InstrumentCommands::execute(const std::uint8_t* p, std::size_t size) {
     }
 }
 
+std::optional<InstrumentCommands::Reported> InstrumentCommands::reportedBy(std::string_view name) {
+    if (name == "ICommandCount") return Reported::CommandCount;
+    if (name == "ICommandLastID") return Reported::LastId;
+    if (name == "ICommandLastSeq") return Reported::LastSequence;
+    if (name == "InterfaceActive") return Reported::InterfaceActive;
+    if (name == "ICmdSeqRunning") return Reported::SequenceRunning;
+    return std::nullopt;
+}
+
+long InstrumentCommands::reported(Reported point) const {
+    switch (point) {
+    case Reported::CommandCount:
+        return m_count;
+    case Reported::LastId:
+        return m_lastId;
+    case Reported::LastSequence:
+        return m_lastSeq;
+    case Reported::InterfaceActive:
+        return m_interfaces;
+    case Reported::SequenceRunning:
+        return m_sequence;
+    }
+    return 0;
+}
+
 std::optional<long> InstrumentCommands::rawFor(std::string_view name) const {
-    if (name == "ICommandCount") return m_count;
-    if (name == "ICommandLastID") return m_lastId;
-    if (name == "ICommandLastSeq") return m_lastSeq;
-    if (name == "InterfaceActive") return m_interfaces;
-    if (name == "ICmdSeqRunning") return m_sequence;
+    if (const auto point = reportedBy(name)) return reported(*point);
     return std::nullopt;
 }
 

@@ -32,7 +32,18 @@ class InstrumentCommands {
     unsigned pendingDumps() const { return m_dumps; }
     std::uint8_t takeDump() { return m_dumps ? (--m_dumps, m_dumpTable) : 0; }
 
-    // The raw housekeeping value of the points that follow commanding, by mnemonic.
+    // The housekeeping points that follow commanding: which one a mnemonic is (once, when a
+    // packet's points are made), and its raw value.
+    enum class Reported : std::uint8_t {
+        CommandCount,
+        LastId,
+        LastSequence,
+        InterfaceActive,
+        SequenceRunning
+    };
+    static std::optional<Reported> reportedBy(std::string_view mnemonic);
+    long reported(Reported point) const;
+    // The same by mnemonic.
     std::optional<long> rawFor(std::string_view mnemonic) const;
 
   private:
