@@ -24,8 +24,8 @@ Console::Console(ConsoleEnvironment env)
       m_encoder(m_services, m_commanding, m_scmHeader, m_scmAssembler, m_commandLine),
       m_commandLine(m_services, m_commanding, m_encoder, m_arr, m_interpreter),
       m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
-      m_housekeeping(m_services, m_limits, m_verification),
-      m_packets(m_services, m_grace, m_recording), m_relay(m_services),
+      m_housekeeping(m_services, m_limits, m_verification), m_tableDumps(m_services, m_decoder),
+      m_eventPackets(m_services), m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor), m_menus(m_services),
       m_quickCommands(m_services) {
@@ -52,6 +52,7 @@ void Console::registerCallbacks() {
     m_links.registerCallbacks();
     m_relay.registerCallbacks();
     m_packets.registerCallbacks();
+    m_tableDumps.registerCallbacks();
     r.addControlCallback("MocHeader",
                          [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
     r.addControlCallback("Scm_buttons",
@@ -62,6 +63,20 @@ void Console::registerCallbacks() {
     m_frames.setDecoder(512, [this](const std::uint8_t* work) {
         m_housekeeping.ProcessUnitHousekeeping(work + PacketValidator::kPacketOffset);
     });
+    // Table dumps, event records and text messages of the processing unit.
+    m_frames.setDecoder(513, [this](const std::uint8_t* work) {
+        m_tableDumps.ShowTableDump(work + PacketValidator::kPacketOffset);
+    });
+    m_frames.setDecoder(514, [this](const std::uint8_t* work) {
+        m_eventPackets.ShowEventPacket(work + PacketValidator::kPacketOffset);
+    });
+    m_frames.setDecoder(576, [this](const std::uint8_t* work) {
+        m_eventPackets.ShowMessagePacket(work + PacketValidator::kPacketOffset);
+    });
+    m_decoder.output = [this](int target, std::string_view line) {
+        m_tableDumps.sequenceLine(target, line);
+    };
+    m_supervisor.markUnitDisplaysStale.subscribe([this] { m_tableDumps.markStale(); });
     m_verification.warningGiven.subscribe(
         [this](std::string_view text) { m_limits.QueueAlertText(text); });
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_housekeeping.markStale(); });
@@ -75,6 +90,8 @@ std::optional<int> Console::start() {
     m_scmHeader.initialise();
     // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
+    m_tableDumps.labelTablePanels();
+    m_tableDumps.markStale();
     int period = m_env.tickPeriodMs > 0 ? m_env.tickPeriodMs
                                         : int(m_ui.control(ui::MAIN::TICK_TIMER).number);
     m_timer = std::make_unique<TickTimer>(m_gate, [this] { Tick(); });

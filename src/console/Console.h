@@ -32,8 +32,10 @@
 #include "rt/TickTimer.h"
 #include "rt/UserInterface.h"
 #include "script/Interpreter.h"
+#include "tlm/EventPackets.h"
 #include "tlm/LimitChecker.h"
 #include "tlm/ProcessingUnitPages.h"
+#include "tlm/TableDumps.h"
 #include "tlm/TelemetryPackets.h"
 #include "ui/Menus.h"
 #include "ui/PanelId.h"
@@ -105,6 +107,8 @@ class Console {
     CommandDecoder& decoder() { return m_decoder; }
     LimitChecker& limits() { return m_limits; }
     ProcessingUnitPages& housekeeping() { return m_housekeeping; }
+    TableDumps& tableDumps() { return m_tableDumps; }
+    EventPackets& eventPackets() { return m_eventPackets; }
     TelemetryPackets& packets() { return m_packets; }
     MocLinks& links() { return m_links; }
     FrameReceiver& frames() { return m_frames; }
@@ -147,6 +151,8 @@ class Console {
 
     LimitChecker m_limits;
     ProcessingUnitPages m_housekeeping;
+    TableDumps m_tableDumps;
+    EventPackets m_eventPackets;
     TelemetryPackets m_packets;
 
     TelemetryRelayServer m_relay;

@@ -21,6 +21,7 @@ Databases::Databases() {
 
 void Databases::setCommandDatabase(std::string_view content) {
     m_commands.load(content);
+    ++m_generation;
 }
 
 std::vector<DbNotice> Databases::setTelemetryDatabase(std::string_view content) {
@@ -41,6 +42,7 @@ std::vector<DbNotice> Databases::setTelemetryDatabase(std::string_view content) 
 
 void Databases::setErrorDatabase(std::string_view content) {
     m_errors.load(content);
+    ++m_generation;
 }
 void Databases::setApidDatabase(std::string_view content) {
     m_apids.load(content);
@@ -49,7 +51,9 @@ std::string Databases::setSequenceDatabase(std::string_view content) {
     return m_sequences.load(content);
 }
 std::string Databases::setTableDefinitions(std::string_view content) {
-    return m_tables.load(content);
+    std::string missing = m_tables.load(content);
+    ++m_generation;
+    return missing;
 }
 
 std::vector<DbNotice> Databases::setSepDatabase(std::string_view content) {

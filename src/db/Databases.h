@@ -99,7 +99,8 @@ class Databases {
     int statusBlockRow() const { return m_statusRow; }
     void StoreCurrentValue(std::string_view mnemonic, std::string_view text);
     // What a caller keeps of rows (an index, a limit-state byte) holds while this stays the same:
-    // it moves each time a point table is installed.
+    // it moves each time a point table, the command database, the error messages or the table
+    // definitions are installed.
     std::uint64_t generation() const { return m_generation; }
     // StoreCurrentValue for a telemetry row found before, by its index.
     void StoreCurrentValueAtRow(int row, std::string_view text) {

@@ -54,8 +54,11 @@ struct Control {
 
     std::vector<ListItem> items;    // List, Ring
     std::vector<std::string> lines; // TextBox
-    int selectedIndex = -1;         // List, Ring
-    int firstVisibleLine = 0;       // List, TextBox: the scroll position asked for
+    // Lines deleted from a text box, kept with their storage for the next lines appended, so
+    // a box that is appended to and trimmed on every packet allocates nothing once warm.
+    std::vector<std::string> spareLines;
+    int selectedIndex = -1;   // List, Ring
+    int firstVisibleLine = 0; // List, TextBox: the scroll position asked for
 
     // Renderers compare these with what they last showed. structureRevision moves only on
     // changes other than appending items or lines, so a long list can grow row by row.

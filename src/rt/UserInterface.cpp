@@ -506,18 +506,37 @@ void UserInterface::InsertTextBoxLine(int panel, ControlIndex control, int index
     Control* c = find(panel, control, "InsertTextBoxLine");
     if (!c) return;
     bool append = index < 0 || index >= int(c->lines.size());
+    std::string text;
+    if (!c->spareLines.empty()) {
+        text = std::move(c->spareLines.back());
+        c->spareLines.pop_back();
+    }
+    text.assign(line.data(), line.size());
     if (append)
-        c->lines.emplace_back(line);
+        c->lines.push_back(std::move(text));
     else
-        c->lines.insert(c->lines.begin() + index, std::string(line));
+        c->lines.insert(c->lines.begin() + index, std::move(text));
     touchControl(panel, control.index, *c, !append);
 }
 
 void UserInterface::DeleteTextBoxLine(int panel, ControlIndex control, int index) {
-    Control* c = find(panel, control, "DeleteTextBoxLine");
-    if (!c || index < 0 || index >= int(c->lines.size())) return;
-    c->lines.erase(c->lines.begin() + index);
+    DeleteTextBoxLines(panel, control, index, 1);
+}
+
+void UserInterface::DeleteTextBoxLines(int panel, ControlIndex control, int index, int count) {
+    Control* c = find(panel, control, "DeleteTextBoxLines");
+    if (!c || index < 0 || index >= int(c->lines.size()) || count <= 0) return;
+    const auto first = c->lines.begin() + index;
+    const auto last = first + std::min<std::ptrdiff_t>(count, c->lines.end() - first);
+    keepSpare(*c, first, last);
+    c->lines.erase(first, last);
     touchControl(panel, control.index, *c, true);
+}
+
+void UserInterface::keepSpare(Control& c, std::vector<std::string>::iterator first,
+                              std::vector<std::string>::iterator last) {
+    for (auto it = first; it != last; ++it)
+        c.spareLines.push_back(std::move(*it));
 }
 
 void UserInterface::ResetTextBox(int panel, ControlIndex control, std::string_view text) {
@@ -530,14 +549,21 @@ void UserInterface::ResetTextBox(int panel, ControlIndex control, std::string_vi
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) nl = text.size();
-        if (count < c->lines.size())
-            c->lines[count].assign(text.data() + start, nl - start);
-        else
-            c->lines.emplace_back(text.substr(start, nl - start));
+        if (count >= c->lines.size()) {
+            c->lines.emplace_back();
+            if (!c->spareLines.empty()) {
+                c->lines.back() = std::move(c->spareLines.back());
+                c->spareLines.pop_back();
+            }
+        }
+        c->lines[count].assign(text.data() + start, nl - start);
         ++count;
         start = nl + 1;
     }
-    c->lines.resize(count);
+    if (count < c->lines.size()) {
+        keepSpare(*c, c->lines.begin() + std::ptrdiff_t(count), c->lines.end());
+        c->lines.resize(count);
+    }
     touchControl(panel, control.index, *c, true);
 }
 

@@ -183,6 +183,11 @@ class UserInterface {
     }
     void DeleteTextBoxLine(int panel, ControlIndex control, int index);
     void DeleteTextBoxLine(ControlRef c, int index) { DeleteTextBoxLine(panelOf(c), c, index); }
+    // Deletes `count` lines from `index` on (fewer when the box ends before).
+    void DeleteTextBoxLines(int panel, ControlIndex control, int index, int count);
+    void DeleteTextBoxLines(ControlRef c, int index, int count) {
+        DeleteTextBoxLines(panelOf(c), c, index, count);
+    }
     void ResetTextBox(int panel, ControlIndex control, std::string_view text);
     void ResetTextBox(ControlRef c, std::string_view text) { ResetTextBox(panelOf(c), c, text); }
     int GetNumTextBoxLines(int panel, ControlIndex control) const {
@@ -235,6 +240,8 @@ class UserInterface {
     std::string describe(int panelId, int control) const;
     int catalogueId(std::string_view file, int resourceId) const;
     void showValue(int panel, int control, Control& c, double number, std::string_view text);
+    static void keepSpare(Control& c, std::vector<std::string>::iterator first,
+                          std::vector<std::string>::iterator last);
     void setCtrlAttribute(int panel, int control, Control& c, CtrlAttr attr, int value);
     // Sets a control's text (cut to its maximum length); true when it changed.
     static bool assignText(Control& c, std::string_view text);

@@ -150,6 +150,13 @@ inline std::size_t formatHex(char* out, std::size_t size, unsigned long long v, 
     return k;
 }
 
+// Appends the low `digits` hexadecimal digits of v in upper case, as "%0NX" does.
+inline char* putHexDigits(char* out, unsigned v, int digits) {
+    for (int d = digits - 1; d >= 0; --d)
+        *out++ = "0123456789ABCDEF"[(v >> (4 * d)) & 15u];
+    return out;
+}
+
 // Appends v as two digits, as "%02d" does for 0-99.
 inline char* putTwoDigits(char* out, int v) {
     *out++ = char('0' + v / 10 % 10);

@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "cmd/CommandVerification.h"
 #include "db/Conversions.h"
+#include "tlm/CalendarTimeText.h"
 #include "tlm/FixedText.h"
 #include "tlm/LimitChecker.h"
 #include "tlm/PageFieldSteps.h"
@@ -110,28 +111,12 @@ void ProcessingUnitPages::ssdStatus(const PacketView& p, std::size_t at) {
 }
 
 void ProcessingUnitPages::packetTime(const PacketView& p, std::size_t at) {
-    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     const RowMemo* seconds = m_engine.lookup(at);
     if (!seconds) return;
     const long long t = (long long)p.T(seconds->byteOffset) + m_services.config().timeOffset;
     // "YYYY MON DD HH:MM:SS", the day padded with a blank, then the fraction's point and digits.
     FixedText<96> text;
-    const std::time_t tt = std::time_t(t);
-    std::tm tm{};
-    if (gmtime_r(&tt, &tm)) {
-        char year[24], clock[12];
-        formatSigned(year, sizeof year, (long long)tm.tm_year + 1900);
-        char day[3] = {tm.tm_mday < 10 ? ' ' : char('0' + tm.tm_mday / 10),
-                       char('0' + tm.tm_mday % 10), '\0'};
-        char* c = putTwoDigits(clock, tm.tm_hour);
-        *c++ = ':';
-        c = putTwoDigits(c, tm.tm_min);
-        *c++ = ':';
-        c = putTwoDigits(c, tm.tm_sec);
-        *c = '\0';
-        text << year << " " << kMonths[tm.tm_mon % 12] << " " << day << " " << clock;
-    }
+    appendCalendarTime(text, t);
     char stored[32];
     formatUnsigned(stored, sizeof stored, (unsigned long long)t);
     m_engine.store(*seconds, stored);

@@ -36,15 +36,6 @@ inline constexpr PendingCallback kPendingControlCallbacks[] = {
     // SEP housekeeping page
     {"SepTables", "SEP page: shows and hides the SEP sub-panels"},
 
-    // Table dumps: the definition buttons of the table pages
-    {"TableDef_81", "table dumps: definitions of table 1"},
-    {"TableDef_82", "table dumps: definitions of table 2"},
-    {"TableDef_83", "table dumps: definitions of table 3"},
-    {"TableDef_84", "table dumps: definitions of table 4"},
-    {"TableDef_85", "table dumps: definitions of table 5"},
-    {"TableDef_86", "table dumps: definitions of table 6"},
-    {"TableDef_108", "table dumps: definitions of the sweep table"},
-
     // Strip charts
     {"SohChart", "strip charts: picks a housekeeping field for the SOH chart"},
     {"TmpChart", "strip charts: picks a temperature for its group's chart"},
