@@ -11,6 +11,7 @@
 #include "ui/panels/Orval.h"
 
 #include <QtCore/QTimer>
+#include <algorithm>
 #include <cstring>
 
 namespace orv {
@@ -170,11 +171,25 @@ void FrameReceiver::processFrame() {
         if (d.decoder) d.decoder(packets.workingCopy());
         break;
     }
+    startNewFrame();
+}
+
+void FrameReceiver::startNewFrame() {
     // The next frame starts from clean buffers.
     m_read.fill(0);
     m_frame.fill(0);
     m_assembled = 0;
     m_expected = 0;
+}
+
+void FrameReceiver::linkClosed(std::int64_t unread) {
+    if (m_readTimer) m_readTimer->stop();
+    std::int64_t partial = m_assembled + std::max<std::int64_t>(unread, 0);
+    if (partial > 0)
+        m_services.LogEvent("Telemetry link closed in the middle of a frame: " +
+                                std::to_string(partial) + " bytes discarded",
+                            colors::Yellow);
+    startNewFrame();
 }
 
 } // namespace orv

@@ -62,6 +62,10 @@ class FrameReceiver {
     // The read time-out ran out with fewer than four bytes at a frame start: take them as they
     // are (the re-sync then discards them).
     int readTimedOut(ByteSource& source);
+    // The telemetry link closed with `unread` bytes of it not taken: a frame it had begun is
+    // dropped (said once, in yellow, with its length), so the next connection's first bytes
+    // begin a frame of their own instead of completing this one.
+    void linkClosed(std::int64_t unread);
 
     // The page that decodes an APID of the dispatch table; APIDs outside it are refused.
     bool setDecoder(int apid, Decoder decoder);
@@ -76,6 +80,7 @@ class FrameReceiver {
     bool resync(int& n);
     void processFrame();
     void armReadTimeout();
+    void startNewFrame();
 
     Services& m_services;
     Road m_road;

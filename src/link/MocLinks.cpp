@@ -62,7 +62,9 @@ void MocLinks::setStatus(ui::Ctrl<ui::PanelId::STATUS> control, bool on) {
 
 void MocLinks::retire(std::unique_ptr<TcpClient>& link) {
     if (!link) return;
-    ++m_generation[&link == &m_telemetry ? Telemetry : Command];
+    bool telemetry = &link == &m_telemetry;
+    ++m_generation[telemetry ? Telemetry : Command];
+    if (telemetry) m_frames.linkClosed(link->bytesAvailable());
     link->disconnect();
     m_closed.push_back(std::move(link));
 }

@@ -72,6 +72,30 @@ TEST_F(FrameReceiverTest, a_two_byte_block_at_frame_start_is_discarded_once_the_
     EXPECT_EQ(frames(), 1u);
 }
 
+TEST_F(FrameReceiverTest, a_frame_begun_when_the_link_closes_is_dropped_with_its_length) {
+    struct Case {
+        std::size_t received, unread;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {100, 0, {"TELEMETRY LINK CLOSED IN THE MIDDLE OF A FRAME: 100 BYTES DISCARDED"}},
+        {297, 0, {"TELEMETRY LINK CLOSED IN THE MIDDLE OF A FRAME: 297 BYTES DISCARDED"}},
+        {0, 2, {"TELEMETRY LINK CLOSED IN THE MIDDLE OF A FRAME: 2 BYTES DISCARDED"}},
+        {0, 0, {}},
+    };
+    std::uint64_t processed = frames();
+    for (const Case& c : cases) {
+        feed(bytesOf(makeFrame(600, 0xEA, 1)).substr(0, c.received));
+        m_console->frames().linkClosed(std::int64_t(c.unread));
+        EXPECT_EQ(takeLogTexts(), c.logged) << c.received << " + " << c.unread;
+        EXPECT_EQ(m_logged.empty() ? colors::Yellow : m_logged.back().color, colors::Yellow);
+        // The next connection's first frame is taken whole, from its own marker.
+        feed(bytesOf(makeFrame(600, 0xEA, 2)));
+        EXPECT_EQ(frames(), ++processed);
+        EXPECT_TRUE(takeLogTexts().empty());
+    }
+}
+
 TEST_F(FrameReceiverTest, garbage_without_a_marker_is_reported_per_block_and_dropped) {
     feed(std::string(298 * 3, '\x33'));
     auto lines = takeLogTexts();

@@ -115,6 +115,33 @@ TEST_F(LinkLoopbackTest, a_closed_telemetry_port_is_reported_and_reconnected_at_
     EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 1);
 }
 
+TEST_F(LinkLoopbackTest, a_frame_cut_by_the_moc_closing_is_never_completed_by_the_next_link) {
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    std::string sent;
+    for (int i = 0; i < 10; ++i)
+        sent += bytesOf(makeFrame(600, 0xEA, std::uint8_t(i)));
+    sent += bytesOf(makeFrame(600, 0xEA, 10)).substr(0, 100);
+    lastLink()->write(sent.data(), qint64(sent.size()));
+    lastLink()->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return !m_console->links().telemetryOpen(); }));
+    EXPECT_EQ(m_console->frames().framesProcessed(), 10u);
+    EXPECT_EQ(count("TELEMETRY LINK CLOSED IN THE MIDDLE OF A FRAME: 100 BYTES DISCARDED"), 1);
+
+    m_console->Tick();
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
+    std::string next;
+    for (int i = 20; i < 23; ++i)
+        next += bytesOf(makeFrame(600, 0xEA, std::uint8_t(i)));
+    lastLink()->write(next.data(), qint64(next.size()));
+    ASSERT_TRUE(waitUntil([&] { return m_console->frames().framesProcessed() == 13; }));
+    for (auto& l : m_logged) {
+        EXPECT_EQ(l.line.find("CHECKSUM"), std::string::npos) << l.line;
+        EXPECT_EQ(l.line.find("SYNC"), std::string::npos) << l.line;
+    }
+}
+
 TEST_F(LinkLoopbackTest, a_failed_reconnection_is_tried_again_sixty_ticks_later) {
     start();
     telemetrySwitch(true);
