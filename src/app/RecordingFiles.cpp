@@ -49,7 +49,14 @@ bool RecordingFiles::open(RecordingKind kind) {
     m_dayOfYear = now.dayOfYear;
     std::string& name = nameOf(kind);
     name = fileName(m_spacecraft, now, kKinds[int(kind)].extension);
-    return file(kind).open(pathOf(name));
+    RecordingFile& f = file(kind);
+    if (!f.open(pathOf(name))) return false;
+    if (f.cutOnOpening() > 0)
+        m_services.LogEvent("Cut " + std::to_string(f.cutOnOpening()) +
+                                " bytes of a partial frame from the end of " + name +
+                                " before appending",
+                            colors::Yellow);
+    return true;
 }
 
 void RecordingFiles::close(RecordingKind kind) {

@@ -22,7 +22,9 @@ class RecordingFiles {
     explicit RecordingFiles(Services& services) : m_services(services) {}
 
     // Opens a new file of that kind (closing the current one). A telemetry file needs a known
-    // spacecraft; without one the console starts waiting for telemetry and nothing opens.
+    // spacecraft; without one the console starts waiting for telemetry and nothing opens. A
+    // telemetry file that ends in part of a frame (a console killed while writing it) has that
+    // part cut before frames are appended, said once in yellow.
     bool open(RecordingKind kind);
     void close(RecordingKind kind);
 
@@ -85,7 +87,7 @@ class RecordingFiles {
 
     Services& m_services;
     Spacecraft m_spacecraft = Spacecraft::None;
-    RecordingFile m_tlm, m_arr, m_log, m_svc;
+    RecordingFile m_tlm{kFrameSize}, m_arr, m_log, m_svc;
     std::string m_logName, m_arrName, m_svcName, m_tlmName;
     int m_dayOfYear = -1;
     bool m_recording = false;

@@ -3,6 +3,8 @@
 #include "ui/panels/Orval.h"
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace orv::test {
 namespace {
@@ -122,6 +124,52 @@ TEST_F(RecordingFilesTest, a_missing_log_folder_is_said_once_and_the_console_run
     EXPECT_EQ(reds, (std::vector<std::string>{
                         "CAN'T OPEN LOG/1406101727.LOG: THE EVENT LOG IS NOT BEING RECORDED",
                         "CAN'T OPEN LOG/1406101727.ARR: ARRS ARE NOT BEING RECORDED"}));
+}
+
+TEST_F(RecordingFilesTest, a_telemetry_file_ending_in_part_of_a_frame_is_cut_before_appending) {
+    std::filesystem::create_directories(m_dir / "log");
+    std::string earlier(298 * 2, 'a');
+    std::ofstream(m_dir / "log/A1406101727.tlm", std::ios::binary)
+        << earlier + std::string(102, 'p');
+    Console& c = start();
+    c.recording().switchSpacecraft(Spacecraft::A);
+    setRecordingSwitch(true);
+    std::vector<std::string> yellows;
+    for (auto& l : m_logged)
+        if (l.color == colors::Yellow) yellows.push_back(l.line.substr(20));
+    EXPECT_EQ(yellows, (std::vector<std::string>{"CUT 102 BYTES OF A PARTIAL FRAME FROM THE END OF "
+                                                 "LOG/A1406101727.TLM BEFORE APPENDING"}));
+    unsigned char frame[298] = {1, 2, 3};
+    c.recording().recordFrame(frame);
+    setRecordingSwitch(false);
+    EXPECT_EQ(readFile("log/A1406101727.tlm"),
+              earlier + std::string(reinterpret_cast<char*>(frame), 298));
+    // A whole file is appended to as it is, without a word.
+    m_logged.clear();
+    setRecordingSwitch(true);
+    setRecordingSwitch(false);
+    EXPECT_TRUE(takeLogTexts().empty());
+}
+
+TEST(RecordingFile, frames_reach_the_disk_only_whole) {
+    auto path = std::filesystem::temp_directory_path() / "orvalet-whole-frames.tlm";
+    std::filesystem::remove(path);
+    RecordingFile f(298);
+    ASSERT_TRUE(f.open(path.string()));
+    std::string frame(298, 'f');
+    std::set<std::uintmax_t> sizes;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(f.write(frame));
+        sizes.insert(std::filesystem::file_size(path));
+    }
+    ASSERT_TRUE(f.flush());
+    sizes.insert(std::filesystem::file_size(path));
+    EXPECT_GT(sizes.size(), 3u); // written along the way, not only at the end
+    for (std::uintmax_t size : sizes)
+        EXPECT_EQ(size % 298, 0u) << size;
+    EXPECT_EQ(*sizes.rbegin(), 298u * 1000);
+    f.close();
+    std::filesystem::remove(path);
 }
 
 TEST(RecordingFile, a_full_disk_is_noticed_once) {
