@@ -37,12 +37,31 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         m_nextLineBlue = false;
     }
     LocalTime now = m_services.clock().now();
+    m_text.clear();
+    formatText(m_text, text, kind);
+    summariseRepeats(now);
+    if (!m_repeats.admit(m_text, color, now.epochSeconds)) return;
+    writeLine(now, m_text, color);
+}
+
+void EventLog::summariseRepeats() {
+    summariseRepeats(m_services.clock().now());
+}
+
+void EventLog::summariseRepeats(const LocalTime& now) {
+    m_repeats.summarise(now.epochSeconds,
+                        [&](std::string_view message, std::uint32_t color, std::uint64_t count) {
+                            writeLine(now, RepeatSummary::summaryText(message, count), color);
+                        });
+}
+
+void EventLog::writeLine(const LocalTime& now, std::string_view text, Rgb color) {
     m_fileLine.clear();
     m_fileLine += dateString(now);
     m_fileLine += ' ';
     m_fileLine += timeString(now);
     m_fileLine += ' ';
-    formatText(m_fileLine, text, kind);
+    m_fileLine += text;
 
     RecordingFile& file = m_recording.logFile();
     if (m_fileLogging && file.isOpen()) {
@@ -63,6 +82,12 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
         if (m_services.isLoaded(ui::PanelId::CMDPANEL)) {
             ui.InsertListItem(ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
             ++m_lineCounter;
+            // The list shows the latest lines; the file keeps them all.
+            if (++m_listLines > kListLines) {
+                ui.DeleteListItem(ui::CMDPANEL::EVENT_LOG, 0, kListLinesTrimmed);
+                m_listLines -= kListLinesTrimmed;
+                m_lineCounter -= kListLinesTrimmed;
+            }
             ui.SetCtrlAttribute(ui::CMDPANEL::EVENT_LOG, CtrlAttr::FirstVisibleLine,
                                 m_lineCounter > 5 ? m_lineCounter - 5 : 0);
         }
@@ -85,6 +110,7 @@ void EventLog::clearList() {
     if (m_services.isLoaded(ui::PanelId::CMDPANEL))
         m_services.ui().ClearListCtrl(ui::CMDPANEL::EVENT_LOG);
     m_lineCounter = 1;
+    m_listLines = 0;
 }
 
 } // namespace orv

@@ -1,8 +1,12 @@
 #pragma once
 // The event log: every report to the operator is one coloured, time-stamped, upper-case line in
-// the command panel's list and in the day's .log file.
+// the command panel's list and in the day's .log file. The list keeps the last 5000 lines (the
+// file keeps every line), and a message that floods in is summed up (RepeatSummary), so no input
+// fills memory or the disk.
 
 #include "app/RecordingFile.h"
+#include "app/RepeatSummary.h"
+#include "rt/Clock.h"
 #include "rt/Color.h"
 #include "rt/Subscribers.h"
 
@@ -24,6 +28,9 @@ enum class LogKind {
 class EventLog {
   public:
     static constexpr std::size_t kListLineLimit = 5500;
+    // The list holds at most this many lines; past it the oldest 500 go at once.
+    static constexpr int kListLines = 5000;
+    static constexpr int kListLinesTrimmed = 500;
 
     EventLog(Services& services, RecordingFiles& recording)
         : m_services(services), m_recording(recording) {}
@@ -39,6 +46,8 @@ class EventLog {
 
     // Day change: the list starts again empty.
     void clearList();
+    // Once a tick: the summaries of floods whose interval has ended.
+    void summariseRepeats();
 
     // Every line as written to the file (without CR LF), with its colour; the headless harness
     // prints them.
@@ -49,14 +58,21 @@ class EventLog {
     static void formatText(std::string& out, std::string_view text, LogKind kind);
 
   private:
+    void summariseRepeats(const LocalTime& now);
+    // Writes one line whose text is already formatted.
+    void writeLine(const LocalTime& now, std::string_view text, Rgb color);
+
     Services& m_services;
     RecordingFiles& m_recording;
     bool m_listDisplay = true;
     bool m_fileLogging = true;
     bool m_nextLineBlue = false;
     int m_lineCounter = 1;
+    int m_listLines = 0;
     bool m_reportingFailure = false;
-    std::string m_fileLine; // reused for every line
+    RepeatSummary m_repeats;
+    std::string m_text; // reused for every line
+    std::string m_fileLine;
     std::string m_listLine;
     Subscribers<Rgb, std::string_view> m_listeners;
 };

@@ -173,6 +173,35 @@ void RecordingFiles::recordScm(const unsigned char* bytes, std::size_t size) {
                                 colors::Red);
 }
 
+void RecordingFiles::recordArr(std::string_view line) {
+    if (!m_arr.isOpen()) return;
+    // Bytes 14-26 of an ARR are its time tag: a repeated reply differs only there.
+    constexpr std::size_t kTimeTag = 14, kTimeTagLength = 13;
+    m_arrKey.assign(line);
+    if (m_arrKey.size() >= kTimeTag + kTimeTagLength) m_arrKey.erase(kTimeTag, kTimeTagLength);
+    std::int64_t now = m_services.clock().now().epochSeconds;
+    summariseArrRepeats(now);
+    std::string_view message = line;
+    if (!message.empty() && message.back() == '\r') message.remove_suffix(1);
+    if (!m_arrRepeats.admit(m_arrKey, message, 0, now)) return;
+    if ((!m_arr.write(line) || !m_arr.flush()) && m_arr.takeFailure())
+        m_services.LogEvent("Writing " + m_arrName + " failed: ARRs are not being recorded",
+                            colors::Red);
+}
+
+void RecordingFiles::summariseArrRepeats(std::int64_t now) {
+    m_arrRepeats.summarise(now, [&](std::string_view message, std::uint32_t, std::uint64_t count) {
+        if (m_arr.isOpen()) {
+            m_arr.write(RepeatSummary::summaryText(message, count) + "\r");
+            m_arr.flush();
+        }
+    });
+}
+
+void RecordingFiles::summariseRepeats() {
+    summariseArrRepeats(m_services.clock().now().epochSeconds);
+}
+
 void RecordingFiles::flush() {
     if (m_tlm.isOpen() && !m_tlm.flush()) reportWriteFailure(m_tlm);
 }

@@ -3,6 +3,7 @@
 // names, their renewal when the spacecraft or the day changes, and the recording switch.
 
 #include "app/RecordingFile.h"
+#include "app/RepeatSummary.h"
 #include "app/Spacecraft.h"
 #include "rt/Clock.h"
 
@@ -47,6 +48,11 @@ class RecordingFiles {
     void recordFrame(const unsigned char* frame);
     // The SCM file, while SCM saving is on.
     void recordScm(const unsigned char* bytes, std::size_t size);
+    // One ARR line as composed (ending in a carriage return) into the ARR file. The same ARR
+    // (its time tag aside) flooding in is summed up as event-log lines are.
+    void recordArr(std::string_view line);
+    // Once a tick: the ARR file's summaries of floods whose interval has ended.
+    void summariseRepeats();
 
     bool recording() const { return m_recording; }
     int waitingState() const { return m_waitingState; }
@@ -85,7 +91,11 @@ class RecordingFiles {
     void followSpacecraft(RecordingKind kind);
     std::string pathOf(const std::string& name) const;
 
+    void summariseArrRepeats(std::int64_t now);
+
     Services& m_services;
+    RepeatSummary m_arrRepeats;
+    std::string m_arrKey;
     Spacecraft m_spacecraft = Spacecraft::None;
     RecordingFile m_tlm{kFrameSize}, m_arr, m_log, m_svc;
     std::string m_logName, m_arrName, m_svcName, m_tlmName;

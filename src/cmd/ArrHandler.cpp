@@ -102,11 +102,7 @@ void ArrHandler::show(const std::string& line) {
             for (int i = 0; i < kViewLinesTrimmed; ++i)
                 ui.DeleteTextBoxLine(ui::ARR_VIEW::ARR_TEXT, 0);
     }
-    RecordingFiles& files = m_recording;
-    RecordingFile& file = files.arrFile();
-    if (file.isOpen() && (!file.write(line) || !file.flush()) && file.takeFailure())
-        m_services.LogEvent(
-            "Writing " + files.arrFileName() + " failed: ARRs are not being recorded", colors::Red);
+    m_recording.recordArr(line);
 }
 
 void ArrHandler::interpret(const std::uint8_t* arr) {

@@ -96,8 +96,11 @@ int Supervisor::Tick() {
 
     RecordingFiles& files = m_recording;
     if (files.dayChanged(m_services.clock().now())) files.changeDay();
-    // Frames are written through a buffer; a tick puts them on disk.
+    // Frames are written through a buffer; a tick puts them on disk, with the summaries of
+    // floods that have ended.
     files.flush();
+    m_services.eventLog().summariseRepeats();
+    files.summariseRepeats();
 
     // While the reply to the SCM just sent is awaited, the later duties wait too.
     if (auto ended = m_arr.waitDuty()) return *ended;

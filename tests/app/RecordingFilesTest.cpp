@@ -2,6 +2,7 @@
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -149,6 +150,29 @@ TEST_F(RecordingFilesTest, a_telemetry_file_ending_in_part_of_a_frame_is_cut_bef
     setRecordingSwitch(true);
     setRecordingSwitch(false);
     EXPECT_TRUE(takeLogTexts().empty());
+}
+
+TEST_F(RecordingFilesTest, a_flood_of_one_arr_is_summed_up_in_the_arr_file) {
+    Console& c = start();
+    auto arr = [](int second, const char* status) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "20141611727%02d", second);
+        return std::string("ARR-000055VANT") + tag + status + std::string(32, 'h') +
+               "^000102030405\r";
+    };
+    for (int i = 0; i < 300; ++i)
+        c.recording().recordArr(arr(i % 60, "019"));
+    c.recording().recordArr(arr(0, "008")); // another reply is written as it comes
+    m_clock.advance(10);
+    c.Tick();
+    std::string file = readFile("log/1406101727.arr");
+    std::string expected;
+    for (int i = 0; i < 10; ++i)
+        expected += arr(i, "019");
+    expected += arr(0, "008");
+    std::string first = arr(0, "019");
+    expected += first.substr(0, first.size() - 1) + " REPEATED 290 TIMES\r";
+    EXPECT_EQ(file, expected);
 }
 
 TEST(RecordingFile, frames_reach_the_disk_only_whole) {
