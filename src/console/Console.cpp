@@ -14,7 +14,7 @@ Console::Console(ConsoleEnvironment env)
       m_services({m_ui, m_dialogs, m_env.clock, m_gate, m_callbacks, m_config, m_databases,
                   m_eventLog, m_env.workDir}),
       m_eventLog(m_services, m_recording), m_recording(m_services), m_grace(m_config),
-      m_supervisor(m_services, m_links, m_recording, m_arr), m_mocCommandPort(m_links),
+      m_supervisor(m_services, m_links, m_recording, m_arr, m_email), m_mocCommandPort(m_links),
       m_commandLink(m_mocCommandPort), m_scmHeader(m_services, m_commanding),
       m_verification(m_services, m_commanding, m_scmHeader, m_grace),
       m_arr(m_services, m_commanding, m_commandLink, m_recording, m_verification),
@@ -27,7 +27,8 @@ Console::Console(ConsoleEnvironment env)
       m_housekeeping(m_services, m_limits, m_verification), m_tableDumps(m_services, m_decoder),
       m_eventPackets(m_services), m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
-      m_links(m_services, m_frames, m_recording, m_supervisor), m_menus(m_services),
+      m_links(m_services, m_frames, m_recording, m_supervisor),
+      m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services),
       m_quickCommands(m_services) {
     registerCallbacks();
 }
@@ -53,6 +54,7 @@ void Console::registerCallbacks() {
     m_relay.registerCallbacks();
     m_packets.registerCallbacks();
     m_tableDumps.registerCallbacks();
+    m_email.registerCallbacks();
     r.addControlCallback("MocHeader",
                          [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
     r.addControlCallback("Scm_buttons",
@@ -88,6 +90,7 @@ std::optional<int> Console::start() {
     if (status) return status;
     m_packets.counters().labelGroups();
     m_scmHeader.initialise();
+    m_email.initialise();
     // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
     m_tableDumps.labelTablePanels();
@@ -113,6 +116,7 @@ int Console::Quit_a(const UiEvent& event) {
     if (m_timer) m_timer->stop();
     m_links.disconnectCommand();
     m_links.disconnectTelemetry();
+    m_email.smtp().stop();
     m_recording.flush();
     m_finished = true;
     m_ui.QuitUserInterface();

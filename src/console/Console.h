@@ -5,6 +5,7 @@
 // driven by the main programs, the headless harness and the tests. Tests make a fresh one per
 // case.
 
+#include "alert/EmailAlerts.h"
 #include "app/Configuration.h"
 #include "app/EventLog.h"
 #include "app/RecordingFiles.h"
@@ -113,6 +114,7 @@ class Console {
     MocLinks& links() { return m_links; }
     FrameReceiver& frames() { return m_frames; }
     TelemetryRelayServer& relay() { return m_relay; }
+    EmailAlerts& email() { return m_email; }
 
     // The handle of a loaded panel, 0 before it is loaded.
     int panel(ui::PanelId id) const { return m_services.panel(id); }
@@ -158,6 +160,7 @@ class Console {
     TelemetryRelayServer m_relay;
     FrameReceiver m_frames;
     MocLinks m_links;
+    EmailAlerts m_email;
 
     Menus m_menus;
     QuickCommandPanel m_quickCommands;

@@ -1,5 +1,6 @@
 #include "console/Supervisor.h"
 
+#include "alert/EmailAlerts.h"
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
 #include "cmd/ArrHandler.h"
@@ -104,6 +105,8 @@ int Supervisor::Tick() {
 
     // While the reply to the SCM just sent is awaited, the later duties wait too.
     if (auto ended = m_arr.waitDuty()) return *ended;
+
+    m_email.tick();
 
     ++m_tickCounter;
     return 0;

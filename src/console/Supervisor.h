@@ -8,6 +8,7 @@
 namespace orv {
 
 class ArrHandler;
+class EmailAlerts;
 class MocLinks;
 class RecordingFiles;
 class Services;
@@ -21,8 +22,10 @@ class Supervisor : public TelemetryWatch {
     static constexpr int kSilenceAlarm = 60;
     static constexpr int kSilenceParked = 61;
 
-    Supervisor(Services& services, MocLinks& links, RecordingFiles& recording, ArrHandler& arr)
-        : m_services(services), m_links(links), m_recording(recording), m_arr(arr) {}
+    Supervisor(Services& services, MocLinks& links, RecordingFiles& recording, ArrHandler& arr,
+               EmailAlerts& email)
+        : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email) {
+    }
 
     int Tick();
     int ResetTime(const UiEvent& event);
@@ -57,6 +60,7 @@ class Supervisor : public TelemetryWatch {
     MocLinks& m_links;
     RecordingFiles& m_recording;
     ArrHandler& m_arr;
+    EmailAlerts& m_email;
     unsigned m_tickCounter = 0;
     int m_telemetrySilence = 0;
     int m_reconnectionWait = 0;

@@ -1,5 +1,6 @@
 #include "rt/TcpClient.h"
 
+#include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
 namespace orv {
@@ -34,11 +35,45 @@ std::unique_ptr<TcpClient> TcpClient::connectTo(const std::string& host, int por
                                                                  : UnableToEstablishConnection;
         return nullptr;
     }
-    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    TcpClient* self = client.get();
-    QObject::connect(&s, &QTcpSocket::readyRead, [self] { self->dataArrived(); });
-    QObject::connect(&s, &QTcpSocket::disconnected, [self] { self->closedByPeer(); });
+    client->watchData();
     return client;
+}
+
+std::unique_ptr<TcpClient> TcpClient::connectInBackground(const std::string& host, int port,
+                                                          int timeoutMs, EventGate& gate,
+                                                          DuringPopup during, Callback callback) {
+    if (port <= 0 || port > 65535) return nullptr;
+    std::unique_ptr<TcpClient> client(new TcpClient(gate, during, std::move(callback)));
+    TcpClient* self = client.get();
+    QTcpSocket& s = *client->m_socket;
+    // Until the connection stands, its first outcome is the only one reported.
+    auto settled = std::make_shared<bool>(false);
+    QObject::connect(&s, &QTcpSocket::connected, &s, [self, settled] {
+        *settled = true;
+        self->watchData();
+        self->m_callback(TcpEvent::Connected, NoError);
+    });
+    QObject::connect(&s, &QTcpSocket::errorOccurred, &s, [self, settled] {
+        if (*settled) return;
+        *settled = true;
+        self->m_socket->abort();
+        self->m_callback(TcpEvent::Disconnected, UnableToEstablishConnection);
+    });
+    QTimer::singleShot(timeoutMs, &s, [self, settled] {
+        if (*settled) return;
+        *settled = true;
+        self->m_socket->abort();
+        self->m_callback(TcpEvent::Disconnected, TimeOutErr);
+    });
+    s.connectToHost(QString::fromStdString(host), quint16(port));
+    return client;
+}
+
+void TcpClient::watchData() {
+    QTcpSocket& s = *m_socket;
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QObject::connect(&s, &QTcpSocket::readyRead, [this] { dataArrived(); });
+    QObject::connect(&s, &QTcpSocket::disconnected, [this] { closedByPeer(); });
 }
 
 void TcpClient::dataArrived() {

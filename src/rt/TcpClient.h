@@ -31,6 +31,13 @@ class TcpClient {
                                                 EventGate& gate, DuringPopup during,
                                                 Callback callback, int& error);
 
+    // Starts connecting and returns at once, so nothing waits for a slow or unreachable host:
+    // the callback hears Connected, or Disconnected with UnableToEstablishConnection or
+    // TimeOutErr when no connection came within timeoutMs. Null for a port out of range.
+    static std::unique_ptr<TcpClient> connectInBackground(const std::string& host, int port,
+                                                          int timeoutMs, EventGate& gate,
+                                                          DuringPopup during, Callback callback);
+
     // Reads what has arrived, at most maxBytes, without waiting. Returns the count (0 when
     // nothing is there) or a negative error.
     int read(char* buffer, int maxBytes);
@@ -46,6 +53,7 @@ class TcpClient {
     bool held() const { return m_during == DuringPopup::Held && m_gate.closed(); }
     void dataArrived();
     void closedByPeer();
+    void watchData();
 
     std::unique_ptr<QTcpSocket> m_socket;
     EventGate& m_gate;

@@ -67,11 +67,6 @@ inline constexpr PendingCallback kPendingControlCallbacks[] = {
     {"Queldar_Soh", "detail panels: partner-unit housekeeping rows"},
     {"Scraft_telem", "detail panels: spacecraft points"},
     {"Pdhk_Button", "detail panels: partner digital housekeeping rows"},
-
-    // E-mail limit alerts
-    {"EnableEmail", "e-mail alerts: the switch of the command panel"},
-    {"EmailParam", "e-mail alerts: accepts the settings"},
-    {"vbs_instruction", "e-mail alerts: the authenticated-server switch"},
 };
 
 // Callbacks of menu items.

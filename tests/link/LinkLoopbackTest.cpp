@@ -3,6 +3,7 @@
 
 #include "link/TestFrames.h"
 #include "support/ConsoleFixture.h"
+#include "support/WaitUntil.h"
 #include "ui/panels/Orval.h"
 #include "ui/panels/Sep.h"
 
@@ -16,16 +17,6 @@
 
 namespace orv::test {
 namespace {
-
-template <class Pred> bool waitUntil(Pred pred, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class LinkLoopbackTest : public ConsoleFixture {
   protected:
