@@ -1,11 +1,10 @@
 #include "tlm/EventPackets.h"
 
 #include "app/Services.h"
+#include "db/TextSearch.h"
 #include "tlm/CalendarTimeText.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
-
-#include <cctype>
 
 namespace orv {
 
@@ -25,33 +24,6 @@ std::uint32_t bigEndian(const std::uint8_t* b) {
            b[3];
 }
 
-// The first two blank-separated words of a line.
-void twoWords(std::string_view line, std::string_view& first, std::string_view& second) {
-    auto word = [&](std::size_t& at) {
-        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
-            ++at;
-        const std::size_t from = at;
-        while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
-            ++at;
-        return line.substr(from, at - from);
-    };
-    std::size_t at = 0;
-    first = word(at);
-    second = word(at);
-}
-
-bool containsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size()) return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < part.size() && std::toupper(static_cast<unsigned char>(text[i + k])) ==
-                                      std::toupper(static_cast<unsigned char>(part[k])))
-            ++k;
-        if (k == part.size()) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void EventPackets::refreshCommandNames() {
@@ -64,10 +36,9 @@ void EventPackets::refreshCommandNames() {
         putHexDigits(digits, apid, 3);
         m_commandNames[b] = {};
         for (int i = 0; i < db.ListingCount(); ++i) {
-            std::string_view first, second;
-            twoWords(db.ListingLine(i), first, second);
-            if (containsNoCase(second, std::string_view(digits, 3))) {
-                m_commandNames[b] = first;
+            const std::string_view line = db.ListingLine(i);
+            if (containsNoCase(firstWord(afterFirstWord(line)), std::string_view(digits, 3))) {
+                m_commandNames[b] = firstWord(line);
                 break;
             }
         }

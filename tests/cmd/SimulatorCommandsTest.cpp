@@ -82,8 +82,18 @@ TEST(SimulatedInstrument, counts_good_commands_rejects_bad_checksums_and_shows_e
     EXPECT_EQ(*unit.rawFor("ICommandLastID"), 5);
     command(0x03, 1, 4); // start sequence 4
     EXPECT_EQ(*unit.rawFor("ICmdSeqRunning"), 4);
+    struct Told : CommandListener {
+        std::vector<unsigned> executed, rejected;
+        void commandExecuted(const ExecutedCommand& c) override {
+            executed.push_back(c.apid << 8 | c.function);
+        }
+        void commandRejected(const ExecutedCommand& c) override { rejected.push_back(c.apid); }
+    } told;
+    unit.listener = &told;
     command(0x01, 1, 3); // dump table 3
-    EXPECT_EQ(unit.pendingDumps(), 2u);
+    unit.execute(bad.data(), bad.size());
+    EXPECT_EQ(told.executed, (std::vector<unsigned>{0x20101}));
+    EXPECT_EQ(told.rejected, (std::vector<unsigned>{0x200}));
     EXPECT_EQ(*unit.rawFor("ICommandCount"), 4);
     EXPECT_FALSE(unit.rawFor("ISTEU12V"));
 }

@@ -10,6 +10,23 @@
 
 namespace orv::sim {
 
+// A telecommand as the unit read it.
+struct ExecutedCommand {
+    unsigned apid = 0;
+    std::uint8_t function = 0;                // 0 when the packet carries none
+    const std::uint8_t* parameters = nullptr; // the data bytes after the function code
+    std::size_t parameterCount = 0;
+    std::uint8_t sequence = 0; // the low byte of the packet's sequence count
+};
+
+// Told of every command the unit executes or rejects (the unit's reports follow them).
+class CommandListener {
+  public:
+    virtual ~CommandListener() = default;
+    virtual void commandExecuted(const ExecutedCommand& command) = 0;
+    virtual void commandRejected(const ExecutedCommand& command) = 0;
+};
+
 class InstrumentCommands {
   public:
     static constexpr std::uint8_t kNoSequence = 32;
@@ -19,6 +36,7 @@ class InstrumentCommands {
 
     // One telecommand packet as it came in the SCM.
     void execute(const std::uint8_t* packet, std::size_t size);
+    CommandListener* listener = nullptr;
     // The next `n` good commands are lost on board: neither counted nor executed.
     void dropNext(unsigned n) { m_drop += n; }
 
@@ -28,9 +46,6 @@ class InstrumentCommands {
     unsigned rejected() const { return m_rejected; }
     std::uint8_t interfaceActive() const { return m_interfaces; }
     std::uint8_t sequenceRunning() const { return m_sequence; }
-    // Table dumps asked for and not yet sent (APID 513 packets).
-    unsigned pendingDumps() const { return m_dumps; }
-    std::uint8_t takeDump() { return m_dumps ? (--m_dumps, m_dumpTable) : 0; }
 
     // The housekeeping points that follow commanding: which one a mnemonic is (once, when a
     // packet's points are made), and its raw value.
@@ -55,8 +70,6 @@ class InstrumentCommands {
     unsigned m_drop = 0;
     std::uint8_t m_interfaces = 0xFF;
     std::uint8_t m_sequence = kNoSequence;
-    unsigned m_dumps = 0;
-    std::uint8_t m_dumpTable = 0;
 };
 
 } // namespace orv::sim

@@ -19,7 +19,10 @@ A simulated MOC: listens on the MOC telemetry port and sends 298-byte telemetry 
 that connects. Housekeeping (APID 512) and particle-suite packets (577) are built from the mission
 databases, so their points decode inside their limits, drifting slowly, with now and then an
 excursion into yellow or red; packets 787, 513, 514, 576 and the spacecraft packets 11, 12, 13, 28
-and 30 carry valid checksums. Text lines the console sends on the link ("set MOC ...") are printed.
+and 30 carry valid checksums. Table dumps (513) answer the dump commands the console sends, with
+the tables of the table definitions; event packets (514) report the commands executed or rejected,
+stored sequences run and errors of the error database; messages (576) tell of power-ons and table
+loads. Text lines the console sends on the link ("set MOC ...") are printed.
 
   --mission DIR          mission directory: database/ for the packets, cfg/orvalet.cfg for the
                          telemetry port (line 2) and packet byte order (line 6)
@@ -158,6 +161,9 @@ int main(int argc, char** argv) {
     if (commandOptions.port < 0) commandOptions.port = 16002;
     orv::sim::InstrumentCommands instrument(commandOptions.headerSwapped);
     sim.model().instrument = &instrument;
+    orv::sim::InstrumentReports reports(sim.model(), o.byteOrder != 0);
+    instrument.listener = &reports;
+    sim.reports = &reports;
     orv::sim::CommandPort commands(commandOptions, instrument);
     // Without its command port the simulator still serves telemetry.
     commands.start();

@@ -95,11 +95,9 @@ bool MocSimulator::nextFrame(Frame& frame) {
     if (m_o.switchAfter != 0 && m_sent == m_o.switchAfter)
         m_o.spacecraft = m_o.spacecraft == 0xEA ? 0xEB : 0xEA;
     int apid = m_o.apids[std::size_t(m_sent % m_o.apids.size())];
-    // A table dump the instrument was commanded to make takes the next frames after housekeeping.
-    if (apid != 512 && m_model.instrument && m_model.instrument->pendingDumps()) {
-        m_model.instrument->takeDump();
-        apid = 513;
-    }
+    // The unit's reports take the slots they are due in: a table dump asked for any slot but
+    // housekeeping's, a message or the event packet the slots of the unit's reports.
+    if (reports) apid = reports->apidFor(apid);
     std::int64_t onboard = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();

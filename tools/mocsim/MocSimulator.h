@@ -4,6 +4,7 @@
 // injects the faults the tests and demos ask for.
 
 #include "tools/mocsim/HousekeepingModel.h"
+#include "tools/mocsim/InstrumentReports.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
@@ -46,6 +47,8 @@ class MocSimulator : public QObject {
     bool start();
     int port() const { return m_server.serverPort(); }
     HousekeepingModel& model() { return m_model; }
+    // The unit's table dumps, events and messages; null: the mix goes out as it stands.
+    InstrumentReports* reports = nullptr;
 
   private:
     void accept();
