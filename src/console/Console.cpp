@@ -25,7 +25,8 @@ Console::Console(ConsoleEnvironment env)
       m_commandLine(m_services, m_commanding, m_encoder, m_arr, m_interpreter),
       m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
       m_housekeeping(m_services, m_limits, m_verification), m_tableDumps(m_services, m_decoder),
-      m_eventPackets(m_services), m_packets(m_services, m_grace, m_recording), m_relay(m_services),
+      m_eventPackets(m_services), m_sep(m_services, m_limits, m_housekeeping),
+      m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
       m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services),
@@ -55,6 +56,7 @@ void Console::registerCallbacks() {
     m_packets.registerCallbacks();
     m_tableDumps.registerCallbacks();
     m_email.registerCallbacks();
+    m_sep.registerCallbacks();
     r.addControlCallback("MocHeader",
                          [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
     r.addControlCallback("Scm_buttons",
@@ -79,9 +81,13 @@ void Console::registerCallbacks() {
         m_tableDumps.sequenceLine(target, line);
     };
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_tableDumps.markStale(); });
+    m_frames.setDecoder(577, [this](const std::uint8_t* work) {
+        m_sep.ShowSepHousekeeping(work + PacketValidator::kPacketOffset);
+    });
     m_verification.warningGiven.subscribe(
         [this](std::string_view text) { m_limits.QueueAlertText(text); });
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_housekeeping.markStale(); });
+    m_supervisor.markUnitDisplaysStale.subscribe([this] { m_sep.markStale(); });
     m_links.commandDataReady.subscribe([this] { m_arr.dataReady(); });
 }
 
@@ -95,6 +101,7 @@ std::optional<int> Console::start() {
     m_housekeeping.markStale();
     m_tableDumps.labelTablePanels();
     m_tableDumps.markStale();
+    m_sep.markStale();
     int period = m_env.tickPeriodMs > 0 ? m_env.tickPeriodMs
                                         : int(m_ui.control(ui::MAIN::TICK_TIMER).number);
     m_timer = std::make_unique<TickTimer>(m_gate, [this] { Tick(); });

@@ -36,6 +36,7 @@
 #include "tlm/EventPackets.h"
 #include "tlm/LimitChecker.h"
 #include "tlm/ProcessingUnitPages.h"
+#include "tlm/SepPages.h"
 #include "tlm/TableDumps.h"
 #include "tlm/TelemetryPackets.h"
 #include "ui/Menus.h"
@@ -110,6 +111,7 @@ class Console {
     ProcessingUnitPages& housekeeping() { return m_housekeeping; }
     TableDumps& tableDumps() { return m_tableDumps; }
     EventPackets& eventPackets() { return m_eventPackets; }
+    SepPages& sep() { return m_sep; }
     TelemetryPackets& packets() { return m_packets; }
     MocLinks& links() { return m_links; }
     FrameReceiver& frames() { return m_frames; }
@@ -155,6 +157,7 @@ class Console {
     ProcessingUnitPages m_housekeeping;
     TableDumps m_tableDumps;
     EventPackets m_eventPackets;
+    SepPages m_sep;
     TelemetryPackets m_packets;
 
     TelemetryRelayServer m_relay;

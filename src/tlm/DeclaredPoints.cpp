@@ -1,6 +1,7 @@
 #include "tlm/DeclaredPoints.h"
 
 #include "tlm/ProcessingUnitRows.h"
+#include "tlm/SepRows.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -26,94 +27,6 @@ void addRows(PagePoints& points, std::span<const PageRow> rows) {
 }
 
 // ---- the pages still to be declared on the engine: their points and widths ---------------
-
-std::vector<std::string> letLeakageDetectors() {
-    std::vector<std::string> n;
-    char buf[40];
-    for (int k = 0; k < 10; ++k)
-        std::snprintf(buf, sizeof buf, "LET_L2A%d_Ileakage", k), n.push_back(buf);
-    n.push_back("LET_L3Ai_Ileakage");
-    n.push_back("LET_L3Ao_Ileakage");
-    for (const char side : {'A', 'B'}) {
-        for (int k = 0; k < 5; ++k)
-            for (const char s : {'a', 'b', 'c'})
-                std::snprintf(buf, sizeof buf, "LET_L1%c%d%c_Ileakage", side, k, s),
-                    n.push_back(buf);
-    }
-    for (int k = 0; k < 10; ++k)
-        std::snprintf(buf, sizeof buf, "LET_L2B%d_Ileakage", k), n.push_back(buf);
-    n.push_back("LET_L3Bi_Ileakage");
-    n.push_back("LET_L3Bo_Ileakage");
-    return n;
-}
-
-std::vector<std::string> sepPoints() {
-    std::vector<std::string> n = {"UTCs", "UTCf"};
-    for (const char* unit : {"SEPTNS", "SEPTE"}) {
-        const std::string u = unit;
-        n.push_back(u + "_Temp");
-        for (const char* k : {"CS0", "CS1", "CS2", "CS3", "GR0", "GR1", "GR2", "GR3"})
-            n.push_back(u + "_" + k);
-        n.push_back(u + "_SinglesCtr");
-        n.push_back(u + "_STATUS");
-    }
-    for (const char* m : {"HET_Temp1",
-                          "HET_Temp2",
-                          "HET_PHA0_Chan_ID",
-                          "HET_PHA0_Preamp",
-                          "HET_PHA0_HG_Thresh",
-                          "HET_PHA0_LG_Thresh",
-                          "HET_PHA0_Leakage",
-                          "HET_PHA1_Chan_ID",
-                          "HET_PHA1_Preamp",
-                          "HET_PHA1_HG_Thresh",
-                          "HET_PHA1_LG_Thresh",
-                          "HET_PHA1_Leakage",
-                          "HET_Error_Flags",
-                          "HET_Software_version_ID",
-                          "HET_N_invalid_token",
-                          "HET_N_invalid _trigger",
-                          "HET_N_lost_raw_events",
-                          "HET_Mjrfrm_num",
-                          "HET_Table_chksum",
-                          "HET_DAC_PHASIC0",
-                          "HET_DAC_PHASIC1",
-                          "HET_DAC_BITS"})
-        n.push_back(m);
-    for (const std::string& d : letLeakageDetectors())
-        n.push_back(d);
-    for (const char* m :
-         {"LET_Temp0",      "LET_Temp1",       "LET_Temp2",         "LET_Temp3",
-          "Let_CmdTable",   "SIT_MJR_FRM#",    "SIT_CalGain",       "SIT_Cal_Fset",
-          "SIT_ErrFlags",   "SIT_P6Mon",       "SIT_HVMon",         "SIT_DTOF_Temp",
-          "SIT_Foil_Temp",  "SIT_SSD_Temp",    "SIT_P33Mon",        "SIT_P25Mon",
-          "SIT_P5DMon",     "SIT_Softversion", "SIT_TableChecksum", "SIT_SoftErrorFlags",
-          "SIT_Spare",      "SEP_APRBTemp",    "SEP_BSBTemp",       "SEP_LBTemp",
-          "SEP_LVPSTemp",   "SEP_P26DMon",     "SEP_P34DMon",       "SEP_P51DMon",
-          "SEP_N52DMon",    "SEP_P13AMon",     "SEP_N13AMon",       "SEP_P6AMon",
-          "SEP_N6AMon",     "SEP_N5RefMon",    "SIT_P51AMon",       "SEPTNS_P26DMon",
-          "SEPTNS_P53DMon", "SEPTNS_P56AMon",  "SEPTE_P26DMon",     "SEPTE_P53DMon",
-          "SEPTE_P56AMon",  "SEP_BiasNMon",    "SEP_BiasPMon",      "SEP_CmdTable"})
-        n.push_back(m);
-    return n;
-}
-
-int sepWidth(std::string_view m) {
-    if (inList(m, {"Let_CmdTable", "SEP_CmdTable", "SIT_Spare"})) return 0;
-    if (m == "UTCs") return 4;
-    if (m == "LET_L2A0_Ileakage") return 68;
-    if (m.find("_Ileakage") != std::string_view::npos) return 0;
-    if (inList(m,
-               {"SEPTNS_SinglesCtr", "SEPTE_SinglesCtr", "HET_Table_chksum", "SIT_TableChecksum"}))
-        return 3;
-    if (m.find("_Thresh") != std::string_view::npos ||
-        m.find("_Leakage") != std::string_view::npos ||
-        inList(m, {"HET_Error_Flags", "HET_Software_version_ID", "HET_N_invalid_token",
-                   "HET_N_invalid _trigger", "HET_N_lost_raw_events", "HET_Mjrfrm_num",
-                   "SIT_MJR_FRM#", "SIT_CalGain", "SIT_Cal_Fset", "SIT_Softversion"}))
-        return 2;
-    return 1;
-}
 
 // The value field labels of partner digital housekeeping pages 1 to 5.
 std::vector<std::vector<std::string>> queldarPagePoints() {
@@ -155,8 +68,8 @@ int queldarWidth(std::string_view m) {
 PagePoints declaredPagePoints() {
     PagePoints points;
     addRows(points, processingUnitRows());
-    for (const std::string& m : sepPoints())
-        points.sep.push_back({m, sepWidth(m)});
+    for (const PageRow& r : sepRows())
+        points.sep.push_back({std::string(r.mnemonic), sepPointWidth(r)});
     points.queldar.push_back({"CCSDS_PKT_TIME", queldarWidth("CCSDS_PKT_TIME")});
     for (const auto& page : queldarPagePoints())
         for (const std::string& m : page)

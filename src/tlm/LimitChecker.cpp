@@ -162,6 +162,14 @@ void LimitChecker::ReportMissingPoint(std::string_view mnemonic) {
     m_services.LogEvent(message, colors::Red);
 }
 
+void LimitChecker::ReportPointOutsidePacket(std::string_view mnemonic) {
+    if (!graceReached()) return;
+    char message[kMessageChars];
+    std::snprintf(message, sizeof message, "%.*s LIES OUTSIDE THE PACKET", int(mnemonic.size()),
+                  mnemonic.data());
+    m_services.LogEvent(message, colors::Red);
+}
+
 void LimitChecker::ReportStatusAlarm(std::string_view label, char code, int panel, int control,
                                      std::string_view valueText) {
     if (code != 'R' && code != 'Y') return;

@@ -66,6 +66,9 @@ class LimitChecker {
     RowLimits readLimits(const TlmFieldView& view);
     // Once the grace count is reached: "<mnemonic> NOT IN DATABASE" in red, on every call.
     void ReportMissingPoint(std::string_view mnemonic);
+    // Once the grace count is reached: "<mnemonic> LIES OUTSIDE THE PACKET" in red, for a point
+    // whose database row places it beyond the packet's end; it is not read.
+    void ReportPointOutsidePacket(std::string_view mnemonic);
     // Code 'R' or 'Y': colours the field, logs "<label> <value text> RED|YEL" in that colour and
     // offers it to the e-mail body. Other codes do nothing.
     void ReportStatusAlarm(std::string_view label, char code, int panel, int control,

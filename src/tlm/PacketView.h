@@ -9,11 +9,14 @@ namespace orv {
 
 // How a point's raw reading is taken from the bytes at its offset.
 enum class Reading : std::uint8_t {
-    Byte,   // B: one byte
-    Word,   // W: 16 bits, first byte low
-    Word10, // W10: the low 10 bits of a word, first byte low
-    Time,   // T: 32 bits, first word high, each word first byte low
-    Long,   // L: 32 bits, first byte low
+    Byte,       // B: one byte
+    Word,       // W: 16 bits, first byte low
+    Word10,     // W10: the low 10 bits of a word, first byte low
+    Time,       // T: 32 bits, first word high, each word first byte low
+    Long,       // L: 32 bits, first byte low
+    WordHigh,   // 16 bits, first byte high
+    Bytes3High, // 24 bits, first byte high, last low
+    Bytes3Low,  // 24 bits, first byte low, last high
 };
 
 // The bytes a reading takes at its offset.
@@ -23,7 +26,11 @@ constexpr int readingBytes(Reading r) {
         return 1;
     case Reading::Word:
     case Reading::Word10:
+    case Reading::WordHigh:
         return 2;
+    case Reading::Bytes3High:
+    case Reading::Bytes3Low:
+        return 3;
     case Reading::Time:
     case Reading::Long:
         return 4;
@@ -47,6 +54,20 @@ class PacketView {
                (std::uint32_t(B(o + 3)) << 24);
     }
 
+    unsigned WordHigh(long o) const { return 256u * B(o) + B(o + 1); }
+    std::uint32_t Bytes3High(long o) const {
+        return (std::uint32_t(B(o)) << 16) | (std::uint32_t(B(o + 1)) << 8) | B(o + 2);
+    }
+    std::uint32_t Bytes3Low(long o) const {
+        return B(o) | (std::uint32_t(B(o + 1)) << 8) | (std::uint32_t(B(o + 2)) << 16);
+    }
+    // Whether `bytes` bytes at the offset lie inside the packet.
+    bool holds(long o, int bytes) const {
+        return o >= 0 && std::size_t(o) + std::size_t(bytes) <= m_size;
+    }
+    std::size_t size() const { return m_size; }
+    const std::uint8_t* bytes() const { return m_bytes; }
+
     std::uint32_t read(Reading r, long o) const {
         switch (r) {
         case Reading::Byte:
@@ -59,6 +80,12 @@ class PacketView {
             return T(o);
         case Reading::Long:
             return L(o);
+        case Reading::WordHigh:
+            return WordHigh(o);
+        case Reading::Bytes3High:
+            return Bytes3High(o);
+        case Reading::Bytes3Low:
+            return Bytes3Low(o);
         }
         return 0;
     }

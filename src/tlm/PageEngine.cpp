@@ -12,6 +12,18 @@
 
 namespace orv {
 
+namespace {
+
+// gain x raw + offset truncated toward zero to a 32-bit integer; beyond its range, its ends.
+double truncatedLinear(unsigned raw, double gain, double offset) {
+    const double v = std::trunc(LinearValue(raw, gain, offset));
+    if (!(v > -2147483648.0)) return -2147483648.0;
+    if (v > 2147483647.0) return 2147483647.0;
+    return v;
+}
+
+} // namespace
+
 PageEngine::PageEngine(Services& services, LimitChecker& limits, std::span<const PageRow> rows,
                        PointSource source)
     : m_services(services), m_limits(limits), m_rows(rows), m_source(source), m_memos(rows.size()),
@@ -33,6 +45,13 @@ RowMemo* PageEngine::lookupAfresh(std::size_t i, bool reportMissing) {
     r = RowMemo{};
     if (!lookupByName(m_rows[i].mnemonic, reportMissing)) return nullptr;
     const TlmFieldView& v = view();
+    // A row that places the point beyond the packet's end is reported like a missing one, on
+    // every packet, and read nowhere.
+    const long at = v.byteOffset();
+    if (at < 0 || std::size_t(at) + std::size_t(readingBytes(m_rows[i].reading)) > m_packetBytes) {
+        if (reportMissing) m_limits.ReportPointOutsidePacket(m_rows[i].mnemonic);
+        return nullptr;
+    }
     NumberCache& numbers = m_limits.numbers();
     Databases& db = m_services.databases();
     r.generation = db.generation();
@@ -46,7 +65,8 @@ RowMemo* PageEngine::lookupAfresh(std::size_t i, bool reportMissing) {
     return &r;
 }
 
-void PageEngine::beginPacket() {
+void PageEngine::beginPacket(const PacketView& p) {
+    m_packetBytes = p.size();
     const std::uint64_t generation = m_services.databases().generation();
     const bool grace = m_limits.graceReached();
     const Spacecraft sc = m_limits.spacecraft();
@@ -164,6 +184,18 @@ void PageEngine::valueRow(const PacketView& p, std::size_t i, bool gateOpen) {
     case Conversion::Decompressed:
         value = kCountDecompression[raw & 0xFFu] * 0.0000152587;
         break;
+    case Conversion::Truncated:
+        value = truncatedLinear(raw, gain, offset);
+        break;
+    case Conversion::HetTemperature:
+        value = 39.4 * std::tan(0.0085 * (LinearValue(raw, gain, offset) - 116.0)) + 10.0;
+        break;
+    case Conversion::LetTemperature:
+        value = db.LetTemperature(double(raw));
+        break;
+    case Conversion::SepTemperature:
+        value = db.SepTemperature(double(raw));
+        break;
     case Conversion::SpacecraftLinear:
     case Conversion::SpacecraftZero: {
         const Spacecraft sc = m_limits.spacecraft();
@@ -191,7 +223,10 @@ void PageEngine::valueRow(const PacketView& p, std::size_t i, bool gateOpen) {
         break;
     case ValueText::Unsigned:
         text.append([&](char* out, std::size_t room) {
-            return formatUnsigned(out, room, (unsigned long long)value);
+            // A negative 32-bit count is written as "%u" writes it.
+            const unsigned long long u =
+                value < 0 ? std::uint32_t(std::int32_t(value)) : (unsigned long long)value;
+            return formatUnsigned(out, room, u);
         });
         break;
     case ValueText::General:

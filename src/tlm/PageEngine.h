@@ -115,7 +115,7 @@ class PageEngine {
     RowMemo* lookupAfresh(std::size_t i, bool reportMissing);
     // Starts a packet: a new context when the database, the grace period, the spacecraft or
     // the persistence count changed since the last one.
-    void beginPacket();
+    void beginPacket(const PacketView& p);
     void valueRow(const PacketView& p, std::size_t i, bool gateOpen);
     void judgedBits(const PacketView& p, std::size_t i);
     void bitMask(const PacketView& p, std::size_t i, bool gateOpen);
@@ -133,10 +133,12 @@ class PageEngine {
     bool m_seenGrace = false;
     Spacecraft m_seenSpacecraft = Spacecraft::None;
     int m_seenPersistence = -1;
+    // The packet being decoded: a row whose reading lies beyond it is reported, not read.
+    std::size_t m_packetBytes = 0;
 };
 
 template <typename Page> void PageEngine::run(const PacketView& p, Page& page) {
-    beginPacket();
+    beginPacket(p);
     const std::size_t n = m_rows.size();
     for (std::size_t i = 0; i < n; ++i) {
         const PageRow& r = m_rows[i];

@@ -30,6 +30,16 @@ enum class RowKind : std::uint8_t {
     PartnerAnalog, // the reading the row names, linear with the spacecraft's coefficients
     PartnerZero,   // as PartnerAnalog; a reading of the offset alone shows 0.00
     PartnerCount,  // B, linear with columns 5 and 6, no decimals
+    // The particle suite's points (APID 577): the reading each row names.
+    SepReal,         // linear, "%.2f", a blank and the units, real check
+    SepRealPlain,    // linear, "%.2f", real check
+    SepRealCount,    // linear, "%.2f", integer check on the value truncated toward zero
+    SepCount,        // linear truncated to 32 bits, "%u", a blank and the units, integer check
+    SepCountPlain,   // the same without units
+    SepCountChecked, // the same, real check on the integer
+    HetTemp,         // linear, then the telescope's tangent law, "%.2f" and units, real check
+    LetTemp,         // LetTemperature of the raw count, "%.2f" and units, real check
+    SepTemp,         // SepTemperature of the raw count, "%.2f" and units, real check
     // Words of bits: shown bit by bit from the row's word or mask declaration.
     JudgedBits, // each bit judged by its status code, the word's summary coloured from them
     BitMask,    // bits shown as they are, coloured by the row's gate
@@ -52,6 +62,10 @@ enum class Conversion : std::uint8_t {
     Decompressed,     // the count-decompression table entry x 0.0000152587
     SpacecraftLinear, // linear with the coefficients of the spacecraft identified; "----" before
     SpacecraftZero,   // the same; a value equal to either offset shows 0.00
+    Truncated,        // linear, truncated toward zero to a 32-bit integer
+    HetTemperature,   // 39.4 x tan(0.0085 x (linear - 116)) + 10
+    LetTemperature,   // LetTemperature of the raw count
+    SepTemperature,   // SepTemperature of the raw count
 };
 
 // How the number is written: "%.2f", "%u", "%g", or "%.0f" with whole numbers written directly.
@@ -115,6 +129,24 @@ constexpr KindSteps stepsOf(RowKind k) {
         return {R::Byte, C::SpacecraftZero, T::Fixed2, "", U::BlankColumn, Check::Real};
     case RowKind::PartnerCount:
         return {R::Byte, C::Linear, T::Whole, "", U::BlankColumn, Check::Real};
+    case RowKind::SepReal:
+        return {R::Byte, C::Linear, T::Fixed2, "", U::BlankColumn, Check::Real};
+    case RowKind::SepRealPlain:
+        return {R::Byte, C::Linear, T::Fixed2, "", U::None, Check::Real};
+    case RowKind::SepRealCount:
+        return {R::Byte, C::Linear, T::Fixed2, "", U::None, Check::Integer};
+    case RowKind::SepCount:
+        return {R::Byte, C::Truncated, T::Unsigned, "", U::BlankColumn, Check::Integer};
+    case RowKind::SepCountPlain:
+        return {R::Byte, C::Truncated, T::Unsigned, "", U::None, Check::Integer};
+    case RowKind::SepCountChecked:
+        return {R::Byte, C::Truncated, T::Unsigned, "", U::None, Check::Real};
+    case RowKind::HetTemp:
+        return {R::Byte, C::HetTemperature, T::Fixed2, "", U::BlankColumn, Check::Real};
+    case RowKind::LetTemp:
+        return {R::Byte, C::LetTemperature, T::Fixed2, "", U::BlankColumn, Check::Real};
+    case RowKind::SepTemp:
+        return {R::Byte, C::SepTemperature, T::Fixed2, "", U::BlankColumn, Check::Real};
     default:
         return {};
     }

@@ -34,7 +34,6 @@ inline constexpr PendingCallback kPendingControlCallbacks[] = {
     {"DisconnectS", "partner SCM forwarding: disconnects every SCM client"},
 
     // SEP housekeeping page
-    {"SepTables", "SEP page: shows and hides the SEP sub-panels"},
 
     // Strip charts
     {"SohChart", "strip charts: picks a housekeeping field for the SOH chart"},
