@@ -4,6 +4,7 @@
 
 #include "tlm/ProcessingUnitRows.h"
 #include "tlm/HousekeepingFixture.h"
+#include "tlm/SepRows.h"
 
 #include <string>
 
@@ -30,19 +31,29 @@ class ProcessingUnitRowsTest : public HousekeepingFixture {
 };
 
 TEST_F(ProcessingUnitRowsTest, every_field_is_a_value_display_labelled_with_its_point) {
-    for (const PageRow& row : processingUnitRows()) {
-        SCOPED_TRACE(std::string(row.mnemonic));
-        ASSERT_GE(db().LookupTlmPoint(row.mnemonic), 0);
-        const std::uint8_t* state = &db().telemetryRows().entry(db().lastLookupRow()).limitState;
-        for (int k = 0; k < row.fields.n; ++k) {
-            const FieldRef f = row.fields.f[k];
-            ASSERT_EQ(problem(f), "") << k;
-            const std::string& label = ui().control(panel(f.panel), f.control).label;
-            EXPECT_EQ(db().FindLimitState(label), state) << k << " " << label;
+    struct Table {
+        std::span<const PageRow> rows;
+        bool sep;
+    };
+    for (const Table& table : {Table{processingUnitRows(), false}, Table{sepRows(), true}})
+        for (const PageRow& row : table.rows) {
+            SCOPED_TRACE(std::string(row.mnemonic));
+            const int found =
+                table.sep ? db().LookupSepPoint(row.mnemonic) : db().LookupTlmPoint(row.mnemonic);
+            ASSERT_GE(found, 0);
+            const PointTable& points = table.sep ? db().sepRows() : db().telemetryRows();
+            const std::uint8_t* state = &points.entry(db().lastLookupRow()).limitState;
+            for (int k = 0; k < row.fields.n; ++k) {
+                const FieldRef f = row.fields.f[k];
+                ASSERT_EQ(problem(f), "") << k;
+                // The SEP packet time is not checked; its label says what it shows.
+                if (table.sep && row.mnemonic == "UTCs") continue;
+                const std::string& label = ui().control(panel(f.panel), f.control).label;
+                EXPECT_EQ(db().FindLimitState(label), state) << k << " " << label;
+            }
+            if (row.word) expectBitFields(row.word->page, row.word->fields, row.word->bits);
+            if (row.mask) expectBitFields(row.mask->page, row.mask->fields, row.mask->bits);
         }
-        if (row.word) expectBitFields(row.word->page, row.word->fields, row.word->bits);
-        if (row.mask) expectBitFields(row.mask->page, row.mask->fields, row.mask->bits);
-    }
 }
 
 } // namespace
