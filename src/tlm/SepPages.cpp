@@ -77,8 +77,10 @@ void SepPages::ShowSepHousekeeping(const std::uint8_t* packet) {
 
 void SepPages::markStale() {
     m_engine.markStale(sepPanels());
-    // The spare fields show no value: they stay grey.
+    // The spare fields and the command-table field show no value: they keep their colours.
     greySpares();
+    m_engine.setBack(m_engine.field({P::SEP_PAGE_11, ui::SEP_PAGE_11::SEP_CMDTABLE.index}),
+                     colors::White);
     const Field spare = m_engine.field({P::SEP_PAGE_15, ui::SEP_PAGE_15::SIT_SPARE.index});
     m_engine.setBack(spare, colors::PanelGray);
 }

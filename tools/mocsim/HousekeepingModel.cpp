@@ -2,6 +2,7 @@
 
 #include "db/Conversions.h"
 #include "tlm/DeclaredPoints.h"
+#include "tools/mocsim/SepModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,9 @@ bool HousekeepingModel::load(const std::filesystem::path& missionDir) {
     // The other files the console reads, for the packet sources.
     std::string sep = slurp(db / dbfiles::Sep);
     m_db.setSepDatabase(sep);
-    if (!sep.empty()) addRows(sep, 577, "HK577");
+    // The particle suite's packet is the SEP page's rows, filled by a source of its own.
+    if (!sep.empty())
+        addSource(577, std::make_shared<SepModel>(m_db, std::uint32_t(m_random.next())));
     m_db.setQueldarDatabase(slurp(db / dbfiles::Queldar));
     std::string sc = slurp(db / dbfiles::Spacecraft);
     m_db.setSpacecraftDatabase(sc);
