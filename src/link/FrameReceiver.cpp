@@ -176,6 +176,10 @@ void FrameReceiver::processFrame() {
 
 void FrameReceiver::startNewFrame() {
     // The next frame starts from clean buffers.
+    discardPartialFrame();
+}
+
+void FrameReceiver::discardPartialFrame() {
     m_read.fill(0);
     m_frame.fill(0);
     m_assembled = 0;

@@ -72,6 +72,10 @@ class FrameReceiver {
     // "_0" + the APID as two upper-case hexadecimal digits, for the spacecraft APIDs.
     static const char* spacecraftSuffix(int apid);
 
+    // Forgets a partly assembled frame, so that the next bytes begin a new one: a recording
+    // that ends inside a frame is not completed from the next file.
+    void discardPartialFrame();
+
     int assembled() const { return m_assembled; }
     std::uint64_t framesProcessed() const { return m_frames; }
 

@@ -65,6 +65,12 @@ int queldarWidth(std::string_view m) {
 
 } // namespace
 
+std::vector<DeclaredPage> declaredPages() {
+    return {
+        {512, "processing-unit housekeeping", processingUnitRows()},
+    };
+}
+
 PagePoints declaredPagePoints() {
     PagePoints points;
     addRows(points, processingUnitRows());
