@@ -68,6 +68,7 @@ int queldarWidth(std::string_view m) {
 std::vector<DeclaredPage> declaredPages() {
     return {
         {512, "processing-unit housekeeping", processingUnitRows()},
+        {577, "SEP housekeeping", sepRows()},
     };
 }
 
