@@ -2,6 +2,7 @@
 // line for each thing that would make the console misbehave. Exit status 0 when there is none.
 
 #include "db/DbCheck.h"
+#include "rt/ProgramInfo.h"
 #include "tlm/DeclaredPoints.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 namespace {
 constexpr const char* kUsage =
     "usage: orvalet-dbcheck DIR\n"
+    "       orvalet-dbcheck --help | --version\n"
     "  DIR is a database directory (the mission's database/ folder). Reads it with the\n"
     "  console's own readers and prints one line for each thing that would make the console\n"
     "  misbehave. Exit status: 0 none found, 1 problems found, 2 wrong use.\n";
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return orv::printVersion("orvalet-dbcheck");
     if (argc != 2 || argv[1][0] == '-') {
         std::fputs(kUsage, stderr);
         return 2;

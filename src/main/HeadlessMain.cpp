@@ -4,6 +4,7 @@
 #include "console/Console.h"
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessHarness.h"
+#include "rt/ProgramInfo.h"
 #include "ui/EmbeddedResources.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,9 +17,26 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: orvalet-headless [--manual-ticks | --tick-ms N] [DIR]\n";
+constexpr const char* kHelp =
+    "\n"
+    "The console with no window: the same core, panels and callbacks as orvalet, driven by an\n"
+    "operator script on standard input (one action a line: a command line, or :switch, :set,\n"
+    ":click, :answer, :wait-log, :wait-show, :show, :tick, :quit ...), with a transcript on\n"
+    "standard output (LOG, DIALOG, SHOW lines). docs/headless.md describes every verb.\n"
+    "\n"
+    "  DIR              the mission directory: cfg/, database/, log/, cmd/, scm/ (default: the\n"
+    "                   current directory); --workdir DIR says the same\n"
+    "  --tick-ms N      the tick period in milliseconds (default: the main window's timer)\n"
+    "  --manual-ticks   no timer; ticks run only on :tick\n"
+    "  --help           this text\n"
+    "  --version        the release\n"
+    "\n"
+    "Exit status: 0 after an orderly close, 1 when start-up ends for a missing or unreadable\n"
+    "file, 3 when a wait of the script timed out, 2 for wrong use.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: orvalet-headless [--workdir DIR] [--manual-ticks | --tick-ms N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -28,13 +46,22 @@ int main(int argc, char** argv) {
     std::string workDir = ".";
     bool manualTicks = false;
     int tickMs = 0;
+    bool haveDir = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc)
-            workDir = argv[++i];
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) return orv::printVersion("orvalet-headless");
+        if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc && !haveDir)
+            workDir = argv[++i], haveDir = true;
         else if (!std::strcmp(argv[i], "--manual-ticks"))
             manualTicks = true;
         else if (!std::strcmp(argv[i], "--tick-ms") && i + 1 < argc)
             tickMs = std::atoi(argv[++i]);
+        else if (argv[i][0] != '-' && !haveDir)
+            workDir = argv[i], haveDir = true;
         else
             return usage();
     }

@@ -1,7 +1,8 @@
-// orvalet: the operator console. Takes no options; its working directory is the mission
-// directory (cfg/, database/, log/, cmd/, scm/).
+// orvalet [DIR]: the operator console. Its working directory is the mission directory (cfg/,
+// database/, log/, cmd/, scm/): DIR when given, else the directory it was started in.
 
 #include "console/Console.h"
+#include "rt/ProgramInfo.h"
 #include "ui/EmbeddedResources.h"
 #include "ui/PanelId.h"
 #include "ui/qt/QtDialogs.h"
@@ -9,6 +10,9 @@
 
 #include "ui/qt/ConsoleFont.h"
 #include <QtWidgets/QApplication>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +32,40 @@ class LateDialogs : public orv::Dialogs {
     bool printPanel(int panel, std::string_view t) override { return target->printPanel(panel, t); }
 };
 
+constexpr const char* kHelp =
+    "usage: orvalet [DIR]\n"
+    "\n"
+    "The operator console of the vantor instrument suite: telemetry pages, the event log, the\n"
+    "command line, scripts, and the links to the operations centre.\n"
+    "\n"
+    "  DIR        the mission directory, which holds cfg/orvalet.cfg, database/, log/, cmd/ and\n"
+    "             scm/ (default: the current directory); the console works in it\n"
+    "  --help     this text\n"
+    "  --version  the release\n"
+    "\n"
+    "Exit status: 0 after the main window is closed, 1 when start-up ends for a missing or\n"
+    "unreadable file, 2 for wrong use or a DIR that cannot be entered.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The options are answered before Qt looks at the command line.
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc == 2 && !std::strcmp(argv[1], "--version")) return orv::printVersion("orvalet");
     QApplication app(argc, argv);
+    // Qt has taken its own options (-platform, ...); what is left is the mission directory.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 2 || (args.size() == 2 && args[1].startsWith('-'))) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    if (args.size() == 2 && chdir(args[1].toLocal8Bit().constData()) != 0) {
+        std::fprintf(stderr, "orvalet: cannot work in %s\n", args[1].toLocal8Bit().constData());
+        return 2;
+    }
     QApplication::setApplicationName("orvalet");
     QApplication::setFont(orv::consoleFont());
 

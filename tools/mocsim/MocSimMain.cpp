@@ -1,6 +1,7 @@
 // orvalet-mocsim: a simulated operations centre and instrument for the console's demos and tests.
 
 #include "app/Configuration.h"
+#include "rt/ProgramInfo.h"
 #include "tools/mocsim/CommandPort.h"
 #include "tools/mocsim/MocSimulator.h"
 
@@ -52,6 +53,7 @@ Replay:
   --loop                 start the recording again at its end
   --quiet                print only the listening line and received text lines
   --help                 this text
+  --version              the release
 )";
 
 std::vector<int> numbers(const char* list) {
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         auto count = [&] { return std::strtoull(value(), nullptr, 10); };
+        if (a == "--version") return orv::printVersion("orvalet-mocsim");
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
             std::fputs(orv::sim::kCommandHelp, stdout);
