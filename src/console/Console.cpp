@@ -30,7 +30,7 @@ Console::Console(ConsoleEnvironment env)
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
       m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services),
-      m_quickCommands(m_services) {
+      m_quickCommands(m_services), m_layouts(m_services) {
     registerCallbacks();
 }
 
@@ -51,6 +51,7 @@ void Console::registerCallbacks() {
     });
     m_menus.registerCallbacks();
     m_quickCommands.registerCallbacks();
+    m_layouts.registerCallbacks();
     m_links.registerCallbacks();
     m_relay.registerCallbacks();
     m_packets.registerCallbacks();
@@ -92,7 +93,7 @@ void Console::registerCallbacks() {
 }
 
 std::optional<int> Console::start() {
-    auto status = Startup(m_services, m_quickCommands, m_recording).run();
+    auto status = Startup(m_services, m_quickCommands, m_recording, m_layouts).run();
     if (status) return status;
     m_packets.counters().labelGroups();
     m_scmHeader.initialise();

@@ -39,6 +39,7 @@
 #include "tlm/SepPages.h"
 #include "tlm/TableDumps.h"
 #include "tlm/TelemetryPackets.h"
+#include "ui/DisplayLayouts.h"
 #include "ui/Menus.h"
 #include "ui/PanelId.h"
 #include "ui/QuickCommandPanel.h"
@@ -117,6 +118,7 @@ class Console {
     FrameReceiver& frames() { return m_frames; }
     TelemetryRelayServer& relay() { return m_relay; }
     EmailAlerts& email() { return m_email; }
+    DisplayLayouts& layouts() { return m_layouts; }
 
     // The handle of a loaded panel, 0 before it is loaded.
     int panel(ui::PanelId id) const { return m_services.panel(id); }
@@ -167,6 +169,7 @@ class Console {
 
     Menus m_menus;
     QuickCommandPanel m_quickCommands;
+    DisplayLayouts m_layouts;
 
     std::unique_ptr<TickTimer> m_timer;
     std::unique_ptr<QTimer> m_linksAtStart;

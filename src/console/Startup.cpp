@@ -4,6 +4,7 @@
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
 #include "db/DatabaseFiles.h"
+#include "ui/DisplayLayouts.h"
 #include "ui/QuickCommandPanel.h"
 #include "ui/panels/Cmdbox.h"
 
@@ -192,6 +193,8 @@ std::optional<int> Startup::run() {
     if (!readQuickCommands()) return StartupOutcome::kMissingFileStatus;
     if (!readDatabases()) return m_exitStatus;
     openRecordingFiles();
+    // The start-up layout is recorded before the console's first panels are shown.
+    m_layouts.captureAtStartUp();
     showConsole();
     // A database section that could not be read ends the console once it is up.
     if (m_quitAtOnce) return 0;

@@ -6,6 +6,7 @@
 
 namespace orv {
 
+class DisplayLayouts;
 class QuickCommandPanel;
 class RecordingFiles;
 class Services;
@@ -14,8 +15,10 @@ class Startup {
   public:
     static constexpr const char* kVersionLabel = "ORVALET 06-10-2014";
 
-    Startup(Services& services, QuickCommandPanel& quickCommands, RecordingFiles& recording)
-        : m_services(services), m_quickCommands(quickCommands), m_recording(recording) {}
+    Startup(Services& services, QuickCommandPanel& quickCommands, RecordingFiles& recording,
+            DisplayLayouts& layouts)
+        : m_services(services), m_quickCommands(quickCommands), m_recording(recording),
+          m_layouts(layouts) {}
     // nullopt: running; otherwise the program ends with that status.
     std::optional<int> run();
 
@@ -31,6 +34,7 @@ class Startup {
     Services& m_services;
     QuickCommandPanel& m_quickCommands;
     RecordingFiles& m_recording;
+    DisplayLayouts& m_layouts;
     int m_lampsLit = 0;
     bool m_quitAtOnce = false;
     int m_exitStatus = 0;

@@ -257,6 +257,11 @@ void UserInterface::SetPanelPos(int panel, int top, int left) {
     touchPanel(panel);
 }
 
+void UserInterface::setDesktop(std::vector<ScreenArea> screens, ScreenArea pageArea) {
+    m_screens = std::move(screens);
+    m_pageArea = pageArea;
+}
+
 void UserInterface::SetActivePanel(int panel) {
     if (!isValid(panel)) return;
     m_activePanel = panel;

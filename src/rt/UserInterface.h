@@ -19,6 +19,11 @@ namespace orv {
 
 struct ResourceFile;
 
+struct ScreenArea {
+    int top = 0, left = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
 enum class PanelAttr { Title, Visible, Top, Left, Width, Height, WindowState, BackColor };
 enum class CtrlAttr {
     TextColor,
@@ -63,6 +68,13 @@ class UserInterface {
     void SetPanelPos(int panel, int top, int left);
     void SetActivePanel(int panel);
     int activePanel() const { return m_activePanel; }
+
+    // Where windows can be seen, as the renderer finds it: the free area of each screen (for
+    // top-level windows) and the area the pages sit in inside the main window (for the
+    // sub-panels, in their own coordinates). Both empty without a renderer.
+    void setDesktop(std::vector<ScreenArea> screens, ScreenArea pageArea);
+    const std::vector<ScreenArea>& screens() const { return m_screens; }
+    const ScreenArea& pageArea() const { return m_pageArea; }
 
     bool isValid(int panel) const;
     // A handle that is not a loaded panel gives an empty panel, after a diagnostic.
@@ -273,6 +285,8 @@ class UserInterface {
     const Control m_empty;
     std::vector<UiObserver*> m_observers;
     int m_activePanel = -1;
+    std::vector<ScreenArea> m_screens;
+    ScreenArea m_pageArea;
     bool m_quit = false;
     bool m_waitCursor = false;
 };

@@ -6,6 +6,7 @@
 
 #include "rt/CallbackRegistry.h"
 
+#include <array>
 #include <string_view>
 
 namespace orv {
@@ -68,12 +69,8 @@ inline constexpr PendingCallback kPendingControlCallbacks[] = {
     {"Pdhk_Button", "detail panels: partner digital housekeeping rows"},
 };
 
-// Callbacks of menu items.
-inline constexpr PendingCallback kPendingMenuCallbacks[] = {
-    // Display configuration: the two items of the main window's File menu
-    {"SaveDisplay", "display configuration: saves the page layout"},
-    {"RecallDisplay", "display configuration: recalls a page layout"},
-};
+// Callbacks of menu items: every one has its code.
+inline constexpr std::array<PendingCallback, 0> kPendingMenuCallbacks{};
 
 inline void declarePendingCallbacks(CallbackRegistry& registry) {
     for (const PendingCallback& p : kPendingControlCallbacks)

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 
 namespace orv {
@@ -43,6 +45,11 @@ PanelView::PanelView(QtRenderer& renderer, int panel, QMdiArea* host, bool docke
     if (p.parent == 0 && !p.menuBar.empty()) {
         auto* main = new PanelWindow<QMainWindow>();
         main->onClose = [this] { closeBox(); };
+        // The main window's place, size and state reach the model, so a saved display
+        // configuration holds them.
+        main->onMoved = [this] { operatorMoved(); };
+        main->onResized = [this] { operatorResized(); };
+        main->onStateChanged = [this] { operatorChangedState(); };
         m_mdi = new QMdiArea(main);
         m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -322,17 +329,47 @@ void PanelView::panelMouse(EventKind kind, QPoint pos) {
     if (alive()) ui().firePanelEvent(UiEvent{m_panel, -1, kind, pos.y(), pos.x()});
 }
 
+bool PanelView::followsOperator() const {
+    return !m_applying && (m_frame == Frame::Sub || m_frame == Frame::Main) && alive() &&
+           !m_window->isHidden();
+}
+
 void PanelView::operatorMoved() {
-    if (m_applying || m_frame != Frame::Sub || !alive()) return;
-    if (m_window->isHidden() || stateOf(m_window) != WindowState::Normal) return;
+    if (!followsOperator() || stateOf(m_window) != WindowState::Normal) return;
     const Panel& p = ui().panel(m_panel);
     const QPoint pos = m_window->pos();
     if (pos == QPoint(p.left, p.top)) return;
+    m_appliedTop = pos.y();
+    m_appliedLeft = pos.x();
     m_renderer.writeBack([&] { ui().SetPanelPos(m_panel, pos.y(), pos.x()); });
 }
 
+void PanelView::operatorResized() {
+    if (!followsOperator() || m_frame != Frame::Main) return;
+    if (stateOf(m_window) != WindowState::Normal) return;
+    const QSize size = m_window->size();
+    const Panel& p = ui().panel(m_panel);
+    if (size == QSize(p.width, p.height)) return;
+    m_appliedWidth = size.width();
+    m_appliedHeight = size.height();
+    m_renderer.writeBack([&] {
+        ui().SetPanelAttribute(m_panel, PanelAttr::Width, size.width());
+        ui().SetPanelAttribute(m_panel, PanelAttr::Height, size.height());
+    });
+}
+
+void PanelView::publishDesktop() {
+    std::vector<ScreenArea> screens;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect r = s->availableGeometry();
+        screens.push_back({r.top(), r.left(), r.width(), r.height()});
+    }
+    const QSize pages = m_mdi->viewport()->size();
+    ui().setDesktop(std::move(screens), {0, 0, pages.width(), pages.height()});
+}
+
 void PanelView::operatorChangedState() {
-    if (m_applying || m_frame != Frame::Sub || !alive() || m_window->isHidden()) return;
+    if (!followsOperator()) return;
     const WindowState state = stateOf(m_window);
     if (state != ui().panel(m_panel).state)
         m_renderer.writeBack(
@@ -342,6 +379,10 @@ void PanelView::operatorChangedState() {
 
 bool PanelView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_surface.data()) return false;
+    // The page area of the main window is where a recalled layout may put the pages.
+    if (m_frame == Frame::Main &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        publishDesktop();
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (!press && event->type() != QEvent::MouseButtonDblClick) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);

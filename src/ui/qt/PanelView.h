@@ -67,7 +67,10 @@ class PanelView : public QObject {
     void buildMenus(QMenuBar* bar, const std::vector<MenuItem>& items);
     void buildMenu(QMenu* menu, const std::vector<MenuItem>& items);
     void closeBox();
+    bool followsOperator() const;
     void operatorMoved();
+    void operatorResized();
+    void publishDesktop();
     void operatorChangedState();
     bool alive() const;
 

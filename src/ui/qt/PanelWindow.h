@@ -1,9 +1,11 @@
 #pragma once
 // A panel's window never closes by itself: its close box becomes the panel's close event and the
-// console decides whether to hide it. Moves are reported so that they reach the model.
+// console decides whether to hide it. Moves, resizes and changes of window state are reported so
+// that they reach the model.
 
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QResizeEvent>
 
 #include <functional>
 
@@ -14,6 +16,8 @@ template <class Base> class PanelWindow : public Base {
     using Base::Base;
     std::function<void()> onClose;
     std::function<void()> onMoved;
+    std::function<void()> onResized;
+    std::function<void()> onStateChanged;
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -23,6 +27,14 @@ template <class Base> class PanelWindow : public Base {
     void moveEvent(QMoveEvent* event) override {
         Base::moveEvent(event);
         if (onMoved) onMoved();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        Base::resizeEvent(event);
+        if (onResized) onResized();
+    }
+    void changeEvent(QEvent* event) override {
+        Base::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && onStateChanged) onStateChanged();
     }
 };
 
