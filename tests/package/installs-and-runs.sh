@@ -32,7 +32,8 @@ for p in "${programs[@]}"; do
   [ "$("$root/bin/$p" --version)" = "$p $(dpkg-deb -f "$deb" Version)" ] || fail "$p --version"
 done
 for f in share/applications/orvalet.desktop share/icons/hicolor/scalable/apps/orvalet.svg \
-         share/orvalet/mission/cfg/orvalet.cfg share/orvalet/mission/database/VANTOR_tlm.txt; do
+         share/orvalet/mission/cfg/orvalet.cfg share/orvalet/mission/database/VANTOR_tlm.txt \
+         share/orvalet/wireshark/orvalet.lua share/doc/orvalet/wireshark.md; do
   [ -s "$root/$f" ] || fail "$f is not installed"
 done
 code=0
