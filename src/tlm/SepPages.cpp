@@ -228,8 +228,10 @@ void SepPages::leakageBlock(const PacketView& p, std::size_t at) {
         const double hi = double(v >> 5), lo = double(v & 31u);
         const double current = 1.0e-6 * (hi - pair.a) + 3.906e-11 * (lo - pair.b);
         const double micro = current * 1.0e6;
+        // The field is numeric and shows the number; the current value is the number with two
+        // decimals, as values are stored on every page.
         char text[40];
-        formatFixed(text, sizeof text, micro, 8);
+        formatFixed2(text, sizeof text, micro);
         m_engine.show(f, micro, text);
         // The detector's own row for its limits; reported on every packet when it has none.
         if (!row) {

@@ -215,7 +215,7 @@ TEST_F(SepPagesTest, leakage_block_unpacks_ten_bit_values_by_layer) {
         SCOPED_TRACE(c.control);
         EXPECT_NEAR(number(P::SEP_PAGE_19, c.control), c.micro, 1e-8);
     }
-    EXPECT_NEAR(db().GetCurrentValue("LET_L2A0_Ileakage"), 30.00121086, 1e-8);
+    EXPECT_EQ(db().GetCurrentValue("LET_L2A0_Ileakage"), 30.0);
     // 30 and 31 microamperes are above the red limit 20: red, and the summary with them.
     EXPECT_EQ(back(P::SEP_PAGE_19, LEAK::LET_L2A0_ILEAKAGE), colors::Red);
     EXPECT_EQ(back(P::SEP_PAGE_19, LEAK::LET_L2A1_ILEAKAGE), colors::White);

@@ -64,6 +64,9 @@ SepModel::SepModel(const Databases& db, std::uint32_t randomStart)
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (const PointHit hit = m_db.sepRows().find(rows[i].mnemonic))
             m_points.push_back(pointFor(i, m_db.sepRows().view(hit.row)));
+    for (std::size_t k = 0; k < m_points.size(); ++k)
+        if (m_points[k].source == Source::Value || m_points[k].source == Source::Leakage)
+            m_checked.push_back(k);
 }
 
 SepModel::Point SepModel::pointFor(std::size_t i, const TlmFieldView& v) {
@@ -127,10 +130,7 @@ SepModel::Point SepModel::pointFor(std::size_t i, const TlmFieldView& v) {
 
 void SepModel::startExcursion(std::uint64_t n) {
     // One point at a time leaves its band for a while: yellow mostly, red now and then.
-    std::vector<std::size_t> checked;
-    for (std::size_t k = 0; k < m_points.size(); ++k)
-        if (m_points[k].source == Source::Value || m_points[k].source == Source::Leakage)
-            checked.push_back(k);
+    const std::vector<std::size_t>& checked = m_checked;
     m_nextExcursion = n + 150 + m_random.below(250);
     if (checked.empty()) return;
     Point& p = m_points[checked[m_random.below(std::uint32_t(checked.size()))]];

@@ -72,6 +72,7 @@ class SepModel : public PacketSource {
     SimRandom m_random;
     const Databases& m_db;
     std::vector<Point> m_points;
+    std::vector<std::size_t> m_checked; // the points an excursion may take
     // The polynomial temperatures, from engineering value back to the raw byte.
     std::vector<std::pair<double, int>> m_letInverse, m_sepInverse;
     int m_supply = 0; // the SIT supply count of the packet being built
