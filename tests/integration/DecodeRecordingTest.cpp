@@ -146,6 +146,18 @@ TEST(DecodeRecording, the_csv_shows_every_point_as_the_console_showed_it_after_t
         ASSERT_EQ(background.count(last[5 + 2 * i]), 1u) << last[5 + 2 * i];
         EXPECT_EQ(background.at(last[5 + 2 * i]), s.background);
     }
+
+    // Chosen points keep the page's order, whatever the letter case they were named in; a
+    // point no page shows is refused.
+    const auto [chosenStatus, chosen] =
+        run(decode + " --apid 512 --points istEU12v,UTCs '" + recording + "'", base / "chosen.csv");
+    ASSERT_EQ(chosenStatus, 0);
+    EXPECT_EQ(linesOf(chosen).front(),
+              "time,spacecraft,apid,sequence,UTCs,UTCs limit,ISTEU12V,ISTEU12V limit");
+    EXPECT_EQ(
+        run(decode + " --points NOSUCHPOINT '" + recording + "' 2>/dev/null", base / "refused.txt")
+            .first,
+        2);
 }
 
 } // namespace

@@ -28,8 +28,9 @@ fi
 
 mission=$scratch/mission
 cp -r "$source/mission" "$mission"
+# Every frame in three writes, so that the dissector puts frames together across segments.
 "$mocsim" --mission "$mission" --port 0 --command-port 0 --heartbeat-ms 0 --rate 100 \
-  --frames 40 --quiet >"$scratch/sim.out" 2>&1 &
+  --frames 40 --read-sizes 100,100,98 --chunk-delay-ms 1 --quiet >"$scratch/sim.out" 2>&1 &
 pids+=($!)
 tlm= cmd=
 for _ in $(seq 100); do

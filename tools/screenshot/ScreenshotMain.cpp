@@ -8,6 +8,7 @@
 #include "console/Console.h"
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessHarness.h"
+#include "rt/ProgramInfo.h"
 #include "ui/EmbeddedResources.h"
 #include "ui/PanelId.h"
 #include "ui/qt/QtRenderer.h"
@@ -23,10 +24,29 @@
 #include <cstring>
 #include <iostream>
 
+constexpr const char* kHelp =
+    "usage: orvalet-screenshot [--workdir DIR] < SCRIPT\n"
+    "\n"
+    "The console in its real windows, driven by an operator script on standard input as\n"
+    "orvalet-headless is (docs/headless.md), with two more verbs:\n"
+    "  :screenshot FILE.png   repaint now and save the main window as an image\n"
+    "  :latency MS            for MS milliseconds, measure how late a 10 ms timer fires\n"
+    "scripts/screenshots runs it under a virtual X display.\n"
+    "\n"
+    "  --workdir DIR  the mission directory (default: the current directory)\n"
+    "  --help         this text\n"
+    "  --version      the release\n";
+
 int main(int argc, char** argv) {
     std::string workDir = ".";
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) return orv::printVersion("orvalet-screenshot");
         if (!std::strcmp(argv[i], "--workdir") && i + 1 < argc) workDir = argv[++i];
+    }
 
     QApplication app(argc, argv);
     QApplication::setFont(orv::consoleFont());
