@@ -28,9 +28,11 @@ fi
 
 mission=$scratch/mission
 cp -r "$source/mission" "$mission"
-# Every frame in three writes, so that the dissector puts frames together across segments.
+# Every frame in three writes, so that the dissector puts frames together across segments, and
+# five stray bytes before every tenth frame, which the console and the dissector pass over.
 "$mocsim" --mission "$mission" --port 0 --command-port 0 --heartbeat-ms 0 --rate 100 \
-  --frames 40 --read-sizes 100,100,98 --chunk-delay-ms 1 --quiet >"$scratch/sim.out" 2>&1 &
+  --frames 40 --read-sizes 100,100,98 --chunk-delay-ms 1 --stray-every 10 --quiet \
+  >"$scratch/sim.out" 2>&1 &
 pids+=($!)
 tlm= cmd=
 for _ in $(seq 100); do
@@ -103,6 +105,10 @@ tail -q -n +2 "$scratch"/csv/apid-*.csv | cut -d, -f3,4 | tr ',' ' ' | sort >"$s
 frames "tcp.srcport == $tlm" >"$scratch/captured.txt"
 [ "$(wc -l <"$scratch/recorded.txt")" -eq 40 ] || fail "the console recorded $(wc -l <"$scratch/recorded.txt") frames"
 diff "$scratch/recorded.txt" "$scratch/captured.txt" >&2 || fail "captured frames differ from the recorded ones"
+
+[ "$(fields -Y "tcp.srcport == $tlm && orvalet.stray" -e frame.number | wc -l)" -eq 4 ] ||
+  fail "the stray bytes before every tenth frame are not dissected as such"
+grep -c 'RE-SYNC OK YELLOW' "$scratch/session.out" | grep -qx 4 || fail "the console did not re-sync 4 times"
 
 # The relay client was sent the same frames.
 frames "tcp.srcport == $relay" >"$scratch/relayed.txt"

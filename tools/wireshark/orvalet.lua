@@ -19,7 +19,6 @@ local FRAME_SIZE = 298
 local PACKET_OFFSET = 26
 local SCM_HEADER_SIZE = 133
 local ARR_SIZE = 69
-local MARKER = "012a0340"
 
 -- The ARR status texts of the console's ARR view; the console's own codes 104-108 show as 20-24.
 local arr_texts = {
@@ -60,6 +59,7 @@ local spacecraft_names = { [0xEA] = "spacecraft A", [0xEB] = "spacecraft B" }
 local f = {
     frame = ProtoField.bytes("orvalet.frame", "Telemetry frame", base.NONE),
     marker = ProtoField.bytes("orvalet.frame.marker", "Frame marker", base.SPACE),
+    stray = ProtoField.bytes("orvalet.stray", "Stray bytes before a frame marker", base.SPACE),
     unused = ProtoField.bytes("orvalet.frame.unused", "Not interpreted", base.NONE),
     spacecraft = ProtoField.uint8("orvalet.frame.spacecraft", "Spacecraft", base.HEX, spacecraft_names),
     apid = ProtoField.uint16("orvalet.frame.apid", "APID", base.DEC),
@@ -117,7 +117,7 @@ local f = {
 }
 orvalet.fields = f
 
-local e_marker = ProtoExpert.new("orvalet.frame.no_marker", "The frame does not begin with the marker 01 2A 03 40",
+local e_marker = ProtoExpert.new("orvalet.frame.no_marker", "Bytes without the frame marker 01 2A 03 40: the console re-syncs",
                                  expert.group.MALFORMED, expert.severity.ERROR)
 local e_frame_checksum = ProtoExpert.new("orvalet.frame.bad_checksum", "Bad packet checksum",
                                          expert.group.CHECKSUM, expert.severity.WARN)
@@ -163,14 +163,29 @@ local function standard_packet(tvb)
     return swapped:tvb("CCSDS packet (words in standard order)")
 end
 
+local function has_marker(tvb, o)
+    return o + 4 <= tvb:len() and tvb(o, 4):uint() == 0x012A0340
+end
+
+-- A frame begins at its marker; bytes before a marker are stray bytes, as the console's re-sync
+-- passes them over, and make a piece of their own.
+local function frame_length(tvb, pinfo, offset)
+    if has_marker(tvb, offset) then return FRAME_SIZE end
+    for o = offset + 1, tvb:len() - 4 do
+        if has_marker(tvb, o) then return o - offset end
+    end
+    return tvb:len() - offset
+end
+
 local function dissect_frame(tvb, pinfo, tree)
+    if tvb:len() < FRAME_SIZE or not has_marker(tvb, 0) then
+        local t = tree:add(f.stray, tvb())
+        t:add_proto_expert_info(e_marker)
+        pinfo.cols.info:append(string.format(" [%d stray bytes]", tvb:len()))
+        return tvb:len()
+    end
     local t = tree:add(f.frame, tvb(0, FRAME_SIZE))
     t:add(f.marker, tvb(0, 4))
-    if tostring(tvb(0, 4):bytes()):lower() ~= MARKER then
-        t:add_proto_expert_info(e_marker)
-        pinfo.cols.info:append(" [no frame marker]")
-        return FRAME_SIZE
-    end
     t:add(f.unused, tvb(4, 2))
     local sc = tvb(6, 1):uint()
     t:add(f.spacecraft, tvb(6, 1))
@@ -313,7 +328,7 @@ function orvalet.dissector(tvb, pinfo, tree)
     if port == prefs.tlm_port or port == prefs.relay_port then
         root:append_text(port == prefs.tlm_port and ", telemetry link" or ", telemetry relay")
         if to_server then return dissect_text(tvb, pinfo, root) end
-        dissect_tcp_pdus(tvb, root, FRAME_SIZE, function() return FRAME_SIZE end, dissect_frame)
+        dissect_tcp_pdus(tvb, root, 4, frame_length, dissect_frame)
         return tvb:len()
     end
     if port == prefs.cmd_port or port == prefs.scm_port then
