@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace orv::test {
 
@@ -65,6 +68,46 @@ class HousekeepingFixture : public ConsoleFixture {
         return p;
     }
     void process(const Packet& p) { pages().ProcessUnitHousekeeping(p.data()); }
+
+    // A second console on a copy of this one's mission, started, with its grace count 0; its
+    // event-log lines (without date and time) go to `log`.
+    std::unique_ptr<Console> startTwin(std::vector<std::string>& log) {
+        namespace fs = std::filesystem;
+        const fs::path twinDir = m_dir / "twin";
+        for (const char* d : {"log", "cmd", "scm"})
+            fs::create_directories(twinDir / d);
+        fs::copy(m_dir / "cfg", twinDir / "cfg", fs::copy_options::recursive);
+        fs::copy(m_dir / "database", twinDir / "database", fs::copy_options::recursive);
+        auto twin = std::make_unique<Console>(
+            ConsoleEnvironment{m_dialogs, m_clock, m_resources, twinDir.string(), true, 0});
+        twin->eventLog().addListener(
+            [&log](Rgb, std::string_view line) { log.emplace_back(line.substr(20)); });
+        EXPECT_FALSE(twin->start().has_value());
+        log.clear();
+        twin->config().graceCount = 0;
+        takeLogTexts();
+        return twin;
+    }
+    // Every control of the panels the same on both consoles.
+    static void expectSamePanels(Console& a, Console& b, std::initializer_list<ui::PanelId> ids) {
+        for (ui::PanelId id : ids) {
+            const Panel& mine = a.ui().panel(a.panel(id));
+            const Panel& full = b.ui().panel(b.panel(id));
+            for (std::size_t c = 0; c < mine.controls.size(); ++c) {
+                const Control& x = mine.controls[c];
+                const Control& y = full.controls[c];
+                ASSERT_EQ(x.text, y.text) << x.name;
+                ASSERT_EQ(x.number, y.number) << x.name;
+                ASSERT_EQ(x.backColor, y.backColor) << x.name;
+            }
+        }
+    }
+    static void expectSameRows(const PointTable& mine, const PointTable& full) {
+        for (int r = 0; r < mine.count(); ++r) {
+            ASSERT_EQ(mine.entry(r).value(), full.entry(r).value()) << r;
+            ASSERT_EQ(mine.entry(r).limitState, full.entry(r).limitState) << r;
+        }
+    }
 
     const Control& control(ui::PanelId id, int c) { return ui().control(panel(id), c); }
     Rgb back(ui::PanelId id, int c) { return control(id, c).backColor; }

@@ -377,20 +377,9 @@ TEST_F(ProcessingUnitPagesTest, any_packet_content_decodes) {
 // A row whose inputs did not change is skipped; a console that decodes every packet in full must
 // end every packet with the same pages, current values, limit states, log and alert body.
 TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_operator_sees) {
-    namespace fs = std::filesystem;
-    const fs::path twinDir = m_dir / "twin";
-    for (const char* d : {"log", "cmd", "scm"})
-        fs::create_directories(twinDir / d);
-    fs::copy(m_dir / "cfg", twinDir / "cfg", fs::copy_options::recursive);
-    fs::copy(m_dir / "database", twinDir / "database", fs::copy_options::recursive);
-    Console twin(ConsoleEnvironment{m_dialogs, m_clock, m_resources, twinDir.string(), true, 0});
     std::vector<std::string> twinLog;
-    twin.eventLog().addListener(
-        [&](Rgb, std::string_view line) { twinLog.emplace_back(line.substr(20)); });
-    ASSERT_FALSE(twin.start().has_value());
-    twinLog.clear();
-    twin.config().graceCount = 0;
-    takeLogTexts();
+    std::unique_ptr<Console> twinConsole = startTwin(twinLog);
+    Console& twin = *twinConsole;
 
     const int offsets[] = {
         offsetOf("ISTEUVCCA"),       offsetOf("ISTEUDig"),        offsetOf("ISWEASTEDDig"),
@@ -436,27 +425,13 @@ TEST_F(ProcessingUnitPagesTest, skipping_unchanged_rows_changes_nothing_an_opera
             twin.housekeeping().forgetInputs();
             twin.housekeeping().ProcessUnitHousekeeping(p.data());
 
-            for (ui::PanelId id :
-                 {P::IDPU_SUMMARY, P::IF_ENABLE, P::IF_ACTIVE, P::TLM_ENABLE, P::PTLM_ENABLE,
-                  P::SC_STATUS, P::CODE_PAGE, P::SEQ_MASK, P::BURST, P::DOOR, P::STEU,
-                  P::STEU_STATUS, P::SWEA, P::SWEA_STATUS, P::LUT, P::MAG, P::PARTNER_HK,
-                  P::TEMPERATURES, P::VERIFY}) {
-                const Panel& mine = ui().panel(panel(id));
-                const Panel& full = twin.ui().panel(twin.panel(id));
-                for (std::size_t c = 0; c < mine.controls.size(); ++c) {
-                    const Control& a = mine.controls[c];
-                    const Control& b = full.controls[c];
-                    ASSERT_EQ(a.text, b.text) << a.name;
-                    ASSERT_EQ(a.number, b.number) << a.name;
-                    ASSERT_EQ(a.backColor, b.backColor) << a.name;
-                }
-            }
-            const PointTable& mine = db().telemetryRows();
-            const PointTable& full = twin.databases().telemetryRows();
-            for (int r = 0; r < mine.count(); ++r) {
-                ASSERT_EQ(mine.entry(r).value(), full.entry(r).value()) << r;
-                ASSERT_EQ(mine.entry(r).limitState, full.entry(r).limitState) << r;
-            }
+            expectSamePanels(*m_console, twin,
+                             {P::IDPU_SUMMARY, P::IF_ENABLE, P::IF_ACTIVE, P::TLM_ENABLE,
+                              P::PTLM_ENABLE, P::SC_STATUS, P::CODE_PAGE, P::SEQ_MASK, P::BURST,
+                              P::DOOR, P::STEU, P::STEU_STATUS, P::SWEA, P::SWEA_STATUS, P::LUT,
+                              P::MAG, P::PARTNER_HK, P::TEMPERATURES, P::VERIFY});
+            expectSameRows(db().telemetryRows(), twin.databases().telemetryRows());
+            if (HasFatalFailure()) return;
             ASSERT_EQ(takeLogTexts(), twinLog);
             twinLog.clear();
             ASSERT_EQ(limits().alerts().body(), twin.limits().alerts().body());

@@ -4,8 +4,10 @@
 
 #include "tlm/SepPages.h"
 #include "tlm/HousekeepingFixture.h"
+#include "tools/mocsim/SepModel.h"
 #include "ui/panels/Sep.h"
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -399,6 +401,82 @@ TEST_F(SepPagesTest, sep_tables_buttons_show_and_hide_their_panels) {
         EXPECT_TRUE(ui().panel(shown).visible);
         sep().SepTables({panel(c.page), c.button, EventKind::Commit});
         EXPECT_FALSE(ui().panel(shown).visible);
+    }
+}
+
+// Rows whose inputs did not change are skipped; a console that decodes every packet in full must
+// end every packet with the same pages, current values, limit states, log and alert body.
+TEST_F(SepPagesTest, skipping_unchanged_rows_changes_nothing_an_operator_sees) {
+    std::vector<std::string> twinLog;
+    std::unique_ptr<Console> twinConsole = startTwin(twinLog);
+    Console& twin = *twinConsole;
+    const int offsets[] = {sepOffset("SEPTNS_STATUS"),
+                           sepOffset("SEPTE_STATUS"),
+                           sepOffset("LET_L2A0_Ileakage"),
+                           sepOffset("LET_L2A0_Ileakage") + 20,
+                           sepOffset("LET_L2A0_Ileakage") + 66,
+                           sepOffset("SIT_P6Mon"),
+                           sepOffset("SIT_DTOF_Temp"),
+                           sepOffset("HET_Error_Flags"),
+                           sepOffset("SEPTNS_Temp"),
+                           sepOffset("SEP_P26DMon")};
+    sim::SepModel model(db(), 11);
+    std::int64_t seconds = 1'400'000'000;
+    for (const int persistence : {0, 1, 3}) {
+        SCOPED_TRACE(persistence);
+        config().persistence = persistence;
+        twin.config().persistence = persistence;
+        std::mt19937 random(unsigned(31 + persistence));
+        Packet unit = nominalPacket();
+        int unitSeconds = 0;
+        Packet p{};
+        for (int i = 0; i < 300; ++i) {
+            SCOPED_TRACE(i);
+            // The simulator's next packet or, half the time, the packet before again; now and
+            // then a watched byte at an edge, a random byte, the SEP interface going quiet over
+            // minute boundaries, the pages going stale or the spacecraft changing.
+            if (random() % 2) {
+                p.fill(0);
+                model.fill(p.data(), {577, 0, seconds++, 0xEA});
+            }
+            const unsigned roll = random() % 100;
+            if (roll < 30) {
+                static constexpr std::uint8_t kEdges[] = {0x00, 0x01, 0x03, 0xF6, 0xFE, 0xFF};
+                p[std::size_t(offsets[random() % std::size(offsets)])] =
+                    random() % 2 ? std::uint8_t(random()) : kEdges[random() % std::size(kEdges)];
+            } else if (roll < 34) {
+                p[random() % p.size()] = std::uint8_t(random());
+            } else if (roll < 36) {
+                m_console->sep().markStale();
+                twin.sep().markStale();
+            } else if (roll < 38) {
+                const Spacecraft sc = random() % 2 ? Spacecraft::A : Spacecraft::B;
+                m_console->recording().switchSpacecraft(sc);
+                twin.recording().switchSpacecraft(sc);
+            }
+            if (roll % 5 == 0) {
+                // The processing unit's packet: seconds stepping over minute boundaries, the SEP
+                // interface active or not, so that the gate opens and closes.
+                unitSeconds = (unitSeconds + 17) % 60;
+                setW(unit, "ISampleTime", unsigned(unitSeconds));
+                setB(unit, "InterfaceActive", (i / 60) % 2 ? 0x17 : 0x1F);
+                process(unit);
+                twin.housekeeping().ProcessUnitHousekeeping(unit.data());
+            }
+            show(p);
+            twin.sep().forgetInputs();
+            twin.sep().ShowSepHousekeeping(p.data());
+
+            expectSamePanels(*m_console, twin,
+                             {P::SEP_PAGE_11, P::SEP_PAGE_12, P::SEP_PAGE_13, P::SEP_PAGE_14,
+                              P::SEP_PAGE_15, P::SEP_PAGE_16, P::SEP_PAGE_17, P::SEP_PAGE_18,
+                              P::SEP_PAGE_19, P::SEP_PAGE_20, P::SEP_PAGE_1, P::TEMPERATURES});
+            expectSameRows(db().sepRows(), twin.databases().sepRows());
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(takeLogTexts(), twinLog);
+            twinLog.clear();
+            ASSERT_EQ(limits().alerts().body(), twin.limits().alerts().body());
+        }
     }
 }
 
