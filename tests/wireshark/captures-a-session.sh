@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Captures a loopback session of the real programs with dumpcap — the simulated MOC's telemetry
-# and command links, and a relay client of the console's telemetry server — and checks that
+# and command links, a relay client of the console's telemetry server and, when it is built, the
+# partner simulator on the console's SCM server — and checks that
 # tshark with tools/wireshark/orvalet.lua decodes the APIDs and sequence counts the console
 # recorded, the SCM sequence numbers it logged, the ARR codes it recorded, and good telecommand
-# checksums. Skipped (exit 77) where tshark is missing or capturing is not permitted.
+# checksums, and the partner's SCM and replies as it sent and read them. Skipped (exit 77) where
+# tshark is missing or capturing is not permitted.
 set -euo pipefail
-headless=$1 mocsim=$2 decode=$3 source=$4
+headless=$1 mocsim=$2 decode=$3 source=$4 partnersim=${5:-}
 dissector=$source/tools/wireshark/orvalet.lua
 
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -42,20 +44,26 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$tlm" ] && [ -n "$cmd" ] || fail "the simulator did not start: $(cat "$scratch/sim.out")"
-# A port for the console's relay server, free a moment ago.
-relay=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# Ports for the console's relay and SCM servers, free a moment ago.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+relay=$(free_port)
+scm=0
+filter="tcp port $tlm or tcp port $cmd or tcp port $relay"
+if [ -n "$partnersim" ]; then
+  scm=$(free_port)
+  filter="$filter or tcp port $scm"
+fi
 sed -i -e "2s/.*/MOC telemetry port = $tlm/" -e "3s/.*/MOC command port = $cmd/" \
-  -e "7s/.*/Telemetry relay port = $relay/" -e "10s/.*/SCM server port = 0/" "$mission/cfg/orvalet.cfg"
+  -e "7s/.*/Telemetry relay port = $relay/" -e "10s/.*/SCM server port = $scm/" "$mission/cfg/orvalet.cfg"
 
-dumpcap -i lo -f "tcp port $tlm or tcp port $cmd or tcp port $relay" -w "$scratch/session.pcapng" \
-  >"$scratch/dumpcap.log" 2>&1 &
+dumpcap -i lo -f "$filter" -w "$scratch/session.pcapng" >"$scratch/dumpcap.log" 2>&1 &
 capture=$!
 pids+=($capture)
 for _ in $(seq 100); do
-  grep -q "Capturing on" "$scratch/dumpcap.log" && break
+  grep -qs "Capturing on" "$scratch/dumpcap.log" && break
   sleep 0.1
 done
-grep -q "Capturing on" "$scratch/dumpcap.log" || fail "dumpcap did not start: $(cat "$scratch/dumpcap.log")"
+grep -qs "Capturing on" "$scratch/dumpcap.log" || fail "dumpcap did not start: $(cat "$scratch/dumpcap.log")"
 
 # The relay client: connects once the server listens, says hello, keeps what it is sent.
 (
@@ -68,19 +76,36 @@ grep -q "Capturing on" "$scratch/dumpcap.log" || fail "dumpcap did not start: $(
 ) &
 pids+=($!)
 
-# The session: relay server on, a client connected, 40 frames recorded, two commands answered.
+# The session: relay server on, a client connected, 40 frames recorded, two commands answered;
+# then the partner's SCM forwarded and its reply passed back.
+scms=2
 printf '%s\n' ':switch tserv on' ':wait-log "CONNECTED TO TELEMETRY SERVER"' \
   ':switch rec on' ':click STATUS START_STOP' ':set STATUS RAW_LENGTH 2' \
   ':set STATUS RAW_OFFSET 4' ':switch tlm on' ':wait-show STATUS RAW_VIEW[0] "  4: 00 28 "' \
   '/IDPUClearErrors' ':wait-show ARR_VIEW ARR_TEXT lines=1' ':tick 1' \
-  '/IDPUClearErrors' ':wait-show ARR_VIEW ARR_TEXT lines=2' ':quit' |
-  "$headless" --manual-ticks "$mission" >"$scratch/session.out" 2>&1 ||
+  '/IDPUClearErrors' ':wait-show ARR_VIEW ARR_TEXT lines=2' ':tick 1' >"$scratch/session.in"
+if [ -n "$partnersim" ]; then
+  scms=3
+  printf '%s\n' ':switch sserv on' ':wait-log "DISCONNECTED FROM COMMAND SERVER"' \
+    >>"$scratch/session.in"
+  # The partner connects once the SCM server listens, sends one SCM and reads its reply.
+  (
+    for _ in $(seq 200); do
+      "$partnersim" --mission "$mission" --port "$scm" --command IDPUClearErrors \
+        >"$scratch/partner.out" 2>&1 && break
+      sleep 0.05
+    done
+  ) &
+  pids+=($!)
+fi
+echo ':quit' >>"$scratch/session.in"
+"$headless" --manual-ticks "$mission" <"$scratch/session.in" >"$scratch/session.out" 2>&1 ||
   { cat "$scratch/session.out"; fail "the headless session"; }
 # dumpcap writes what it has captured every half second: the last packets of the session, the
 # ARRs, are in the file once tshark finds them there.
 for _ in $(seq 100); do
   [ "$(tshark -r "$scratch/session.pcapng" -Y "tcp.srcport == $cmd && tcp.len > 0" 2>/dev/null |
-       wc -l)" -ge 2 ] && break
+       wc -l)" -ge "$scms" ] && break
   sleep 0.1
 done
 kill -TERM "$capture"
@@ -88,7 +113,7 @@ wait "$capture" || true
 
 fields() {
   tshark -X "lua_script:$dissector" -o "orvalet.tlm_port:$tlm" -o "orvalet.cmd_port:$cmd" \
-    -o "orvalet.relay_port:$relay" -r "$scratch/session.pcapng" -T fields -E aggregator=' ' "$@"
+    -o "orvalet.relay_port:$relay" -o "orvalet.scm_port:$scm" -r "$scratch/session.pcapng" -T fields -E aggregator=' ' "$@"
 }
 # "APID SEQUENCE" of every frame of the packets that match, one a line, sorted; a packet may
 # carry several frames.
@@ -118,16 +143,28 @@ fields -Y "tcp.dstport == $relay && orvalet.text" -e orvalet.text | grep -q '^he
 
 # SCM sequence numbers as the console logged its SCMs, in green.
 sed -n 's/^LOG 007A00 [^ ]* [^ ]* SCM-[0-9]\{6\}\([0-9]\{4\}\).*/\1/p' "$scratch/session.out" >"$scratch/logged-scms.txt"
-fields -Y orvalet.scm -e orvalet.scm.sequence | tr ' ' '\n' >"$scratch/captured-scms.txt"
-[ "$(wc -l <"$scratch/logged-scms.txt")" -eq 2 ] || fail "the console logged $(wc -l <"$scratch/logged-scms.txt") SCMs"
+fields -Y "tcp.dstport == $cmd && orvalet.scm" -e orvalet.scm.sequence | tr ' ' '\n' >"$scratch/captured-scms.txt"
+[ "$(wc -l <"$scratch/logged-scms.txt")" -eq "$scms" ] || fail "the console logged $(wc -l <"$scratch/logged-scms.txt") SCMs"
 diff "$scratch/logged-scms.txt" "$scratch/captured-scms.txt" >&2 || fail "captured SCM numbers differ from the logged ones"
 [ "$(fields -Y orvalet.tc -e orvalet.tc.checksum_good | tr ' ' '\n' | sort -u)" = "1" ] ||
   fail "a telecommand checksum is not good"
 
 # ARR codes as the console recorded them in its .arr file (bytes 27-29 of each line).
 tr '\r' '\n' <"$mission"/log/*.arr | sed '/^$/d' | cut -c28-30 | sed 's/^0*\([0-9]\)/\1/' >"$scratch/recorded-arrs.txt"
-fields -Y orvalet.arr -e orvalet.arr.status | tr ' ' '\n' >"$scratch/captured-arrs.txt"
-[ "$(wc -l <"$scratch/recorded-arrs.txt")" -eq 2 ] || fail "the console recorded $(wc -l <"$scratch/recorded-arrs.txt") ARRs"
+fields -Y "tcp.srcport == $cmd && orvalet.arr" -e orvalet.arr.status | tr ' ' '\n' >"$scratch/captured-arrs.txt"
+[ "$(wc -l <"$scratch/recorded-arrs.txt")" -eq "$scms" ] || fail "the console recorded $(wc -l <"$scratch/recorded-arrs.txt") ARRs"
 diff "$scratch/recorded-arrs.txt" "$scratch/captured-arrs.txt" >&2 || fail "captured ARR codes differ from the recorded ones"
 fields -Y orvalet.arr -e orvalet.arr.status_text | grep -qx 'Success' || fail "no ARR status text"
-echo "captured: $(wc -l <"$scratch/captured.txt") frames, 2 SCMs, 2 ARRs decoded as the console had them"
+
+# The partner's SCM and the replies it read, as it printed them: "REPLY <code> number <NNNN> ...".
+if [ -n "$partnersim" ]; then
+  sed -n 's/^REPLY \([0-9]*\) number \([0-9]*\).*/\1 \2/p' "$scratch/partner.out" >"$scratch/partner-replies.txt"
+  [ -s "$scratch/partner-replies.txt" ] || fail "the partner read no reply: $(cat "$scratch/partner.out")"
+  fields -Y "tcp.srcport == $scm && orvalet.arr" -E separator=' ' -e orvalet.arr.status \
+    -e orvalet.arr.sequence | awk '{ printf "%03d %s\n", $1, $2 }' >"$scratch/captured-replies.txt"
+  diff "$scratch/partner-replies.txt" "$scratch/captured-replies.txt" >&2 ||
+    fail "captured replies to the partner differ from what it read"
+  [ "$(fields -Y "tcp.dstport == $scm && orvalet.scm" -e orvalet.scm.sequence)" = 0042 ] ||
+    fail "the partner's SCM is not dissected with its own number"
+fi
+echo "captured: $(wc -l <"$scratch/captured.txt") frames, $scms SCMs and their ARRs decoded as the console had them${partnersim:+, with the SCM and reply of the partner}"
