@@ -103,6 +103,14 @@ TEST_F(RecordingDecoderTest, damage_is_reported_at_its_offset_and_the_frames_aro
     }
 }
 
+TEST_F(RecordingDecoderTest, a_directory_or_a_missing_file_is_not_read) {
+    for (const std::string& path : {m_dir.string(), (m_dir / "missing.tlm").string()}) {
+        std::string error;
+        EXPECT_FALSE(m_decoder.decodeFile(path, {}, error));
+        EXPECT_EQ(error, "cannot read " + path + ": not a file");
+    }
+}
+
 TEST_F(RecordingDecoderTest, a_frame_cut_off_at_the_end_of_a_file_is_not_completed_from_the_next) {
     decode(frame(600) + frame(601).substr(0, 200));
     decode(frame(602) + frame(603));

@@ -4,6 +4,7 @@
 #include "ui/panels/Orval.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace orv::decode {
 
@@ -74,10 +75,6 @@ class RecordingDecoder::StartupDialogs : public SilentDialogs {
 RecordingDecoder::RecordingDecoder() : m_dialogs(std::make_unique<StartupDialogs>()) {}
 RecordingDecoder::~RecordingDecoder() = default;
 
-const UserInterface& RecordingDecoder::ui() const {
-    return m_console->ui();
-}
-
 bool RecordingDecoder::start(const std::string& missionDir, std::string& error) {
     if (!m_scratch.make(missionDir, error)) return false;
     m_console = std::make_unique<Console>(
@@ -100,6 +97,11 @@ bool RecordingDecoder::start(const std::string& missionDir, std::string& error) 
 }
 
 bool RecordingDecoder::decodeFile(const std::string& path, const Sinks& sinks, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read " + path + ": not a file";
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = "cannot read " + path;

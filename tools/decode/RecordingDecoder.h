@@ -17,8 +17,7 @@
 
 namespace orv {
 class Console;
-class UserInterface;
-} // namespace orv
+}
 
 namespace orv::decode {
 
@@ -62,7 +61,6 @@ class RecordingDecoder {
     bool decodeFile(const std::string& path, const Sinks& sinks, std::string& error);
 
     Console& console() { return *m_console; }
-    const UserInterface& ui() const;
 
   private:
     class StartupDialogs;
