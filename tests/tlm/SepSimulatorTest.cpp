@@ -55,7 +55,7 @@ TEST_F(SepSimulatorTest, simulated_points_stay_inside_their_limits_but_for_its_e
     // silent); a status bit lost every few minutes; flags that set and clear.
     EXPECT_GE(limitLines, 4);
     EXPECT_LE(limitLines, 2 * 2000 / 150);
-    EXPECT_GE(statusLines, 8);
+    EXPECT_GE(statusLines, 4);
     EXPECT_GE(flags.size(), 3u);
 }
 

@@ -212,10 +212,10 @@ unsigned SepModel::statusByte(int unit, std::uint64_t n) const {
     // singles address steps through its eight values. Now and then a side's housekeeping is
     // missing for a few packets, more rarely the date response.
     unsigned b = 0x0Fu | unsigned((n / 4) % 8) << 4;
-    const std::uint64_t cycle = unit ? 300 : 240;
-    const std::uint64_t at = (n + (unit ? 130u : 60u)) % cycle;
+    const std::uint64_t cycle = unit ? 700 : 600;
+    const std::uint64_t at = (n + (unit ? 450u : 300u)) % cycle;
     if (at < 3) b &= ~(unit ? 0x02u : 0x01u);
-    const std::uint64_t date = n % 1100, from = 600 + 250 * std::uint64_t(unit);
+    const std::uint64_t date = n % 1800, from = 900 + 450 * std::uint64_t(unit);
     if (date >= from && date < from + 2) b &= ~0x08u;
     return b;
 }
