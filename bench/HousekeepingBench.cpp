@@ -1,8 +1,8 @@
 // ProcessUnitHousekeeping on a started headless console with every page in the model: packets
 // per second, and the heap allocations per packet counted by replacing the global allocator.
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchMission.h"
+#include "bench/PacketTiming.h"
 #include "tlm/DeclaredPoints.h"
 
 #include <benchmark/benchmark.h>
@@ -124,18 +124,8 @@ void BM_ProcessUnitHousekeeping(benchmark::State& state) {
         for (const auto& p : packets)
             pages.ProcessUnitHousekeeping(p.data());
 
-    const long long before = bench::allocationCount();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        timedPacket(pages, packets[i].data());
-        i = (i + 1) % packets.size();
-    }
-    const long long allocations = bench::allocationCount() - before;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocs_per_packet"] =
-        benchmark::Counter(double(allocations) / double(state.iterations()));
-    state.counters["packets_per_s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::timePackets(state, packets.size(),
+                       [&](std::size_t i) { timedPacket(pages, packets[i].data()); });
 }
 // 0: a quiet pass, most points steady and the analog ones moving a little; 1: every row moving.
 BENCHMARK(BM_ProcessUnitHousekeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

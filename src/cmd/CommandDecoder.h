@@ -3,6 +3,8 @@
 // sequences become "/name" lines, and the packets of a ready-made SCM are scanned for hazardous
 // commands before it is sent.
 
+#include "cmd/CommandListingIndex.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +40,7 @@ class CommandDecoder {
 
   private:
     Services& m_services;
+    CommandListingIndex m_index; // the listing as the decoder reads it, kept between packets
 };
 
 } // namespace orv
