@@ -26,16 +26,14 @@ class SepModel : public PacketSource {
     // The packet area of one frame, in the decoders' byte order (before the body-word swap).
     void fill(std::uint8_t* packet, const PacketMoment& at) override;
 
-    // What the model drives a point towards: inside its limits, or beyond one during an
-    // excursion. Public for the tests of the simulator's packets.
+  private:
+    // Where the model drives a point: inside its limits, or beyond one during an excursion.
     struct Band {
         bool checked = false;           // the point has limits
         double low = 0, high = 0;       // where it drifts: between the yellow (or red) limits
         double redLow = 0, redHigh = 0; // the red limits, or the yellow ones when it has none
         bool hasLow = false, hasHigh = false;
     };
-
-  private:
     enum class Source : std::uint8_t {
         Value,    // a value row or a SIT point: driven through its band, converted back
         Counter,  // a point without limits: a count of its own
