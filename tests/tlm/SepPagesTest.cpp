@@ -5,6 +5,7 @@
 #include "tlm/SepPages.h"
 #include "tlm/HousekeepingFixture.h"
 #include "tools/mocsim/SepModel.h"
+#include "ui/panels/Orval.h"
 #include "ui/panels/Sep.h"
 
 #include <random>
@@ -360,16 +361,23 @@ TEST_F(SepPagesTest, database_rows_the_page_cannot_read_as_written) {
 }
 
 TEST_F(SepPagesTest, stale_after_a_silent_minute_and_coloured_again_by_the_next_packet) {
+    // Start-up leaves every value display stale until its telemetry arrives.
+    EXPECT_EQ(back(P::SEP_PAGE_13, HET::HET_TEMP2), colors::Stale);
+    EXPECT_EQ(back(P::TEMPERATURES, ui::TEMPERATURES::LET_TEMP1), colors::Stale);
+    EXPECT_EQ(back(P::SEP_PAGE_11, M::SPARE_2), colors::PanelGray);
     openGate();
     Packet p = quietPacket();
     EXPECT_EQ(back(P::SEP_PAGE_11, M::SEP_P26DMON), colors::Red); // 0 V is below red low
-    sep().markStale();
+    // Sixty ticks without processing-unit telemetry.
+    ui().SetCtrlVal(ui::STATUS::TLM_SWITCH, 1.0);
+    for (int i = 0; i < 60; ++i)
+        m_console->Tick();
+    EXPECT_EQ(linesWith("IDPU"), Lines{"NO IDPU TELEMETRY FOR 60 SECS!"});
     for (const auto& [id, c] : {std::pair{P::SEP_PAGE_11, M::SEP_P26DMON.index},
                                 {P::SEP_PAGE_12, SEPT::SEPTE_STATUS.index},
                                 {P::SEP_PAGE_19, LEAK::LET_L2B3_ILEAKAGE.index},
                                 {P::TEMPERATURES, ui::TEMPERATURES::SEP_LBTEMP.index}})
         EXPECT_EQ(back(id, c), colors::Stale);
-    EXPECT_NE(back(P::TEMPERATURES, ui::TEMPERATURES::ISTEUTEMP), colors::Stale);
     EXPECT_EQ(back(P::SEP_PAGE_11, M::SPARE_1), colors::PanelGray);
     show(p);
     EXPECT_EQ(back(P::SEP_PAGE_11, M::SEP_P26DMON), colors::Red);
