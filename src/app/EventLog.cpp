@@ -73,25 +73,7 @@ void EventLog::writeLine(const LocalTime& now, std::string_view text, Rgb color)
 
     m_listeners.notify(color, m_fileLine);
 
-    if (m_listDisplay) {
-        m_listLine.clear();
-        appendColorEscape(m_listLine, color);
-        m_listLine += m_fileLine;
-        if (m_listLine.size() > kListLineLimit) m_listLine.resize(kListLineLimit);
-        UserInterface& ui = m_services.ui();
-        if (m_services.isLoaded(ui::PanelId::CMDPANEL)) {
-            ui.InsertListItem(ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
-            ++m_lineCounter;
-            // The list shows the latest lines; the file keeps them all.
-            if (++m_listLines > kListLines) {
-                ui.DeleteListItem(ui::CMDPANEL::EVENT_LOG, 0, kListLinesTrimmed);
-                m_listLines -= kListLinesTrimmed;
-                m_lineCounter -= kListLinesTrimmed;
-            }
-            ui.SetCtrlAttribute(ui::CMDPANEL::EVENT_LOG, CtrlAttr::FirstVisibleLine,
-                                m_lineCounter > 5 ? m_lineCounter - 5 : 0);
-        }
-    }
+    if (m_listDisplay) appendToList(color, m_fileLine);
 
     // A failing event-log file is said once, in the list only (writing it would fail again).
     if (!m_reportingFailure && file.takeFailure()) {
@@ -104,6 +86,39 @@ void EventLog::writeLine(const LocalTime& now, std::string_view text, Rgb color)
         m_fileLogging = fileLogging;
         m_reportingFailure = false;
     }
+}
+
+void EventLog::appendToList(Rgb color, std::string_view line) {
+    if (!m_services.isLoaded(ui::PanelId::CMDPANEL)) return;
+    m_listLine.clear();
+    appendColorEscape(m_listLine, color);
+    m_listLine += line;
+    if (m_listLine.size() > kListLineLimit) m_listLine.resize(kListLineLimit);
+    UserInterface& ui = m_services.ui();
+    ui.InsertListItem(ui::CMDPANEL::EVENT_LOG, -1, m_listLine);
+    ++m_lineCounter;
+    // The list shows the latest lines; the file keeps them all.
+    if (++m_listLines > kListLines) {
+        ui.DeleteListItem(ui::CMDPANEL::EVENT_LOG, 0, kListLinesTrimmed);
+        m_listLines -= kListLinesTrimmed;
+        m_lineCounter -= kListLinesTrimmed;
+    }
+    ui.SetCtrlAttribute(ui::CMDPANEL::EVENT_LOG, CtrlAttr::FirstVisibleLine,
+                        m_lineCounter > 5 ? m_lineCounter - 5 : 0);
+}
+
+void EventLog::logDirect(std::string_view listText, Rgb color, std::string_view fileText) {
+    LocalTime now = m_services.clock().now();
+    std::string prefix = dateString(now) + ' ' + timeString(now) + ' ';
+    RecordingFile& file = m_recording.logFile();
+    if (!fileText.empty() && file.isOpen()) {
+        file.write(prefix + std::string(fileText));
+        file.flush();
+    }
+    if (listText.empty()) return;
+    std::string line = prefix + std::string(listText);
+    m_listeners.notify(color, line);
+    appendToList(color, line);
 }
 
 void EventLog::clearList() {

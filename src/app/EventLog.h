@@ -43,6 +43,10 @@ class EventLog {
     void setFileLogging(bool on) { m_fileLogging = on; }
     bool fileLogging() const { return m_fileLogging; }
     void setNextLineBlue() { m_nextLineBlue = true; }
+    // The script switches' messages go straight into the list and the file, past the echo and
+    // log switches and the upper-case rule: the list line in its colour (empty: none), the file
+    // text after the date and time (empty: none; it brings its own line end).
+    void logDirect(std::string_view listText, Rgb color, std::string_view fileText);
 
     // Day change: the list starts again empty.
     void clearList();
@@ -58,6 +62,7 @@ class EventLog {
     static void formatText(std::string& out, std::string_view text, LogKind kind);
 
   private:
+    void appendToList(Rgb color, std::string_view line);
     void summariseRepeats(const LocalTime& now);
     // Writes one line whose text is already formatted.
     void writeLine(const LocalTime& now, std::string_view text, Rgb color);

@@ -247,7 +247,9 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     std::string commandText(text.substr(0, 32));
     if (m_services.isLoaded(ui::PanelId::CMDPANEL))
         m_services.ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, "");
-    m_services.LogEvent(raw, colors::Black, LogKind::CommandEcho);
+    // A line from a script shows blue, a typed one black.
+    m_services.LogEvent(raw, m_flags.lineFromScript ? colors::Blue : colors::Black,
+                        LogKind::CommandEcho);
 
     // A line whose walk gives no number names no command at all.
     if (!walk(text, 0) || !m_haveIdentifier) {
@@ -278,7 +280,7 @@ void CommandEncoder::EncodeCommandLine(std::string_view raw) {
     std::size_t size = m_last + 1;
 
     if (m_flags.sequenceRecording) {
-        if (recorder) recorder(m_packet.data(), size);
+        if (recorder) recorder(m_packet.data(), size, raw);
         return;
     }
     showCounters();

@@ -48,8 +48,10 @@ class CommandEncoder {
     void commandCanceled();
     const std::string& rememberedHazardName() const { return m_hazardName; }
 
-    // The sequence recorder (recording on): header, data and length are built, no checksum.
-    std::function<void(const std::uint8_t* packet, std::size_t size)> recorder;
+    // The sequence recorder (recording on): header, data and length are built, no checksum;
+    // the recorder also gets the command line as written.
+    std::function<void(const std::uint8_t* packet, std::size_t size, std::string_view line)>
+        recorder;
 
     // ---- the encoding rules, usable on their own ----
     // C's "%i": optional sign, then 0x hexadecimal, leading-zero octal or decimal, into an int.

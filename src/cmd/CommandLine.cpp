@@ -111,7 +111,7 @@ void CommandLine::EncodeCommandLine(const std::string& raw) {
     m_encoder.EncodeCommandLine(raw);
 }
 
-bool CommandLine::InterpretLine(const std::string& squeezed, const std::string& raw) {
+bool CommandLine::InterpretLine(const std::string& squeezed, std::string& raw) {
     return m_interpreter.InterpretLine(squeezed, raw);
 }
 

@@ -44,7 +44,7 @@ class CommandLine {
     void setField(std::string_view text);
     std::string field() const;
     void EncodeCommandLine(const std::string& raw);
-    bool InterpretLine(const std::string& squeezed, const std::string& raw);
+    bool InterpretLine(const std::string& squeezed, std::string& raw);
 
     Services& m_services;
     Commanding& m_commanding;

@@ -8,8 +8,9 @@ namespace orv {
 class LineInterpreter {
   public:
     // A typed line that is neither a command nor a remark. True when the line was handled;
-    // otherwise the not-sent report has been given.
-    virtual bool InterpretLine(const std::string& squeezed, const std::string& raw) = 0;
+    // otherwise the not-sent report has been given. A keyword that asked for a file names it
+    // in the raw line, so that the event log shows which file was taken.
+    virtual bool InterpretLine(const std::string& squeezed, std::string& raw) = 0;
     // Before and after every typed line.
     virtual void clearInterpreterStatus() = 0;
     // A hazardous command was cancelled: the script stops.

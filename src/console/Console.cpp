@@ -14,13 +14,22 @@ Console::Console(ConsoleEnvironment env)
       m_services({m_ui, m_dialogs, m_env.clock, m_gate, m_callbacks, m_config, m_databases,
                   m_eventLog, m_env.workDir}),
       m_eventLog(m_services, m_recording), m_recording(m_services), m_grace(m_config),
-      m_supervisor(m_services, m_links, m_recording, m_arr, m_email), m_mocCommandPort(m_links),
-      m_commandLink(m_mocCommandPort), m_scmHeader(m_services, m_commanding),
+      m_supervisor(m_services, m_links, m_recording, m_arr, m_email, m_scripts, m_schedule),
+      m_mocCommandPort(m_links), m_commandLink(m_mocCommandPort),
+      m_scmHeader(m_services, m_commanding),
       m_verification(m_services, m_commanding, m_scmHeader, m_grace),
       m_arr(m_services, m_commanding, m_commandLink, m_recording, m_verification),
       m_scmAssembler(m_services, m_commanding,
                      {m_scmHeader, m_commandLink, m_recording, m_arr, m_verification}),
-      m_interpreter(m_services, m_commandLine),
+      m_quickCommands(m_services),
+      m_interpreter(m_services, {m_commandLine, m_scripts, m_variables, m_conditions, m_sequence,
+                                 m_schedule, m_encoder, m_scmHeader, m_scmAssembler, m_recording,
+                                 m_links, m_quickCommands}),
+      m_variables(m_services), m_conditions(m_databases, m_scripts, m_variables),
+      m_scripts(m_services, {m_encoder, m_commanding, m_commandLine, m_arr, m_interpreter,
+                             m_scmAssembler, m_conditions}),
+      m_sequence(m_services, m_encoder, m_commanding, m_scripts), m_schedule(m_services),
+      m_scriptPanel(m_services, m_scripts),
       m_encoder(m_services, m_commanding, m_scmHeader, m_scmAssembler, m_commandLine),
       m_commandLine(m_services, m_commanding, m_encoder, m_arr, m_interpreter),
       m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
@@ -29,8 +38,7 @@ Console::Console(ConsoleEnvironment env)
       m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
-      m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services),
-      m_quickCommands(m_services), m_layouts(m_services) {
+      m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services), m_layouts(m_services) {
     registerCallbacks();
 }
 
@@ -63,6 +71,7 @@ void Console::registerCallbacks() {
     r.addControlCallback("Scm_buttons",
                          [this](const UiEvent& e) { return m_scmHeader.Scm_buttons(e); });
     r.addControlCallback("CVClear", [this](const UiEvent& e) { return m_verification.CVClear(e); });
+    registerScriptCallbacks();
     declarePendingCallbacks(r);
     // Processing-unit housekeeping decodes the packet area of the validated working copy.
     m_frames.setDecoder(512, [this](const std::uint8_t* work) {
@@ -92,12 +101,37 @@ void Console::registerCallbacks() {
     m_links.commandDataReady.subscribe([this] { m_arr.dataReady(); });
 }
 
+void Console::registerScriptCallbacks() {
+    CallbackRegistry& r = m_callbacks;
+    ScriptPanel& p = m_scriptPanel;
+    r.addControlCallback("button_cancel", [&p](const UiEvent& e) { return p.button_cancel(e); });
+    r.addControlCallback("button_go", [&p](const UiEvent& e) { return p.button_go(e); });
+    r.addControlCallback("button_wait", [&p](const UiEvent& e) { return p.button_wait(e); });
+    r.addControlCallback("button_start", [&p](const UiEvent& e) { return p.button_start(e); });
+    r.addControlCallback("selectCmd", [&p](const UiEvent& e) { return p.selectCmd(e); });
+    r.addControlCallback("logView", [&p](const UiEvent& e) { return p.logView(e); });
+    r.addControlCallback("cvView", [&p](const UiEvent& e) { return p.cvView(e); });
+    r.addControlCallback("EditVar", [this](const UiEvent& e) { return m_variables.EditVar(e); });
+    r.addControlCallback("ClearSchedule",
+                         [this](const UiEvent& e) { return m_schedule.ClearSchedule(e); });
+    // While sequence recording is on, the encoder's packets become records of the load script.
+    m_encoder.recorder = [this](const std::uint8_t* packet, std::size_t size,
+                                std::string_view line) { m_sequence.record(packet, size, line); };
+    m_scripts.tickCount = [this] { return m_supervisor.tickCounter(); };
+    m_interpreter.endEventLoop = [this] {
+        m_finished = true;
+        if (m_timer) m_timer->stop();
+        if (onFinished) onFinished();
+    };
+}
+
 std::optional<int> Console::start() {
     auto status = Startup(m_services, m_quickCommands, m_recording, m_layouts).run();
     if (status) return status;
     m_packets.counters().labelGroups();
     m_scmHeader.initialise();
     m_email.initialise();
+    m_scripts.InitScriptState();
     // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
     m_tableDumps.labelTablePanels();

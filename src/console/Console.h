@@ -32,7 +32,13 @@
 #include "rt/ModalDialogs.h"
 #include "rt/TickTimer.h"
 #include "rt/UserInterface.h"
+#include "script/ConditionWait.h"
 #include "script/Interpreter.h"
+#include "script/Schedule.h"
+#include "script/ScriptPanel.h"
+#include "script/ScriptRunner.h"
+#include "script/ScriptVariables.h"
+#include "script/SequenceRecorder.h"
 #include "tlm/EventPackets.h"
 #include "tlm/LimitChecker.h"
 #include "tlm/ProcessingUnitPages.h"
@@ -119,16 +125,25 @@ class Console {
     TelemetryRelayServer& relay() { return m_relay; }
     EmailAlerts& email() { return m_email; }
     DisplayLayouts& layouts() { return m_layouts; }
+    Interpreter& interpreter() { return m_interpreter; }
+    ScriptRunner& scripts() { return m_scripts; }
+    ScriptVariables& variables() { return m_variables; }
+    ConditionWait& conditions() { return m_conditions; }
+    SequenceRecorder& sequence() { return m_sequence; }
+    Schedule& schedule() { return m_schedule; }
+    ScriptPanel& scriptPanel() { return m_scriptPanel; }
 
     // The handle of a loaded panel, 0 before it is loaded.
     int panel(ui::PanelId id) const { return m_services.panel(id); }
 
   private:
     void registerCallbacks();
+    void registerScriptCallbacks();
     int Quit_a(const UiEvent& event);
 
     // Declared so that every object handed on as one of its interfaces (TelemetryWatch,
-    // CommandLinkPort, LineInterpreter) is made before the subsystems it is handed to; a
+    // CommandLinkPort, LineInterpreter, QuickCommandFile) is made before the subsystems it is
+    // handed to; a
     // reference to a concrete subsystem may be handed on before that one is made.
     ConsoleEnvironment m_env;
     EventGate m_gate;
@@ -150,7 +165,14 @@ class Console {
     CommandVerification m_verification;
     ArrHandler m_arr;
     ScmAssembler m_scmAssembler;
+    QuickCommandPanel m_quickCommands;
     Interpreter m_interpreter;
+    ScriptVariables m_variables;
+    ConditionWait m_conditions;
+    ScriptRunner m_scripts;
+    SequenceRecorder m_sequence;
+    Schedule m_schedule;
+    ScriptPanel m_scriptPanel;
     CommandEncoder m_encoder;
     CommandLine m_commandLine;
     CommandDecoder m_decoder;
@@ -168,7 +190,6 @@ class Console {
     EmailAlerts m_email;
 
     Menus m_menus;
-    QuickCommandPanel m_quickCommands;
     DisplayLayouts m_layouts;
 
     std::unique_ptr<TickTimer> m_timer;

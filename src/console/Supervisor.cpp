@@ -5,6 +5,8 @@
 #include "app/Services.h"
 #include "cmd/ArrHandler.h"
 #include "link/MocLinks.h"
+#include "script/Schedule.h"
+#include "script/ScriptRunner.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 
@@ -106,7 +108,13 @@ int Supervisor::Tick() {
     // While the reply to the SCM just sent is awaited, the later duties wait too.
     if (auto ended = m_arr.waitDuty()) return *ended;
 
+    // Script pacing: timed waits run out, a free runner resumes, a condition is read again.
+    m_scripts.pace();
+
     m_email.tick();
+
+    // The first schedule entry runs when it is due.
+    m_schedule.duty();
 
     ++m_tickCounter;
     return 0;

@@ -11,6 +11,8 @@ class ArrHandler;
 class EmailAlerts;
 class MocLinks;
 class RecordingFiles;
+class Schedule;
+class ScriptRunner;
 class Services;
 struct UiEvent;
 
@@ -23,9 +25,9 @@ class Supervisor : public TelemetryWatch {
     static constexpr int kSilenceParked = 61;
 
     Supervisor(Services& services, MocLinks& links, RecordingFiles& recording, ArrHandler& arr,
-               EmailAlerts& email)
-        : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email) {
-    }
+               EmailAlerts& email, ScriptRunner& scripts, Schedule& schedule)
+        : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email),
+          m_scripts(scripts), m_schedule(schedule) {}
 
     int Tick();
     int ResetTime(const UiEvent& event);
@@ -61,6 +63,8 @@ class Supervisor : public TelemetryWatch {
     RecordingFiles& m_recording;
     ArrHandler& m_arr;
     EmailAlerts& m_email;
+    ScriptRunner& m_scripts;
+    Schedule& m_schedule;
     unsigned m_tickCounter = 0;
     int m_telemetrySilence = 0;
     int m_reconnectionWait = 0;

@@ -18,17 +18,6 @@ struct PendingCallback {
 
 // Callbacks of controls and panels.
 inline constexpr PendingCallback kPendingControlCallbacks[] = {
-    // Script panel, schedules and the lists of the command panels
-    {"button_go", "script panel: releases every hold of the runner"},
-    {"button_wait", "script panel: holds the runner"},
-    {"button_start", "script panel: starts a script chosen in a file dialog"},
-    {"button_cancel", "script panel: stops all scripts"},
-    {"ClearSchedule", "schedule panel: clears the schedule list"},
-    {"EditVar", "script variables: edits or removes one variable"},
-    {"selectCmd", "command list: types the chosen command into the command line"},
-    {"logView", "command panel: shows an event-log line in the line view"},
-    {"cvView", "command verification: shows an entry in the entry view"},
-
     // Partner SCM server of the relay-server panels
     {"SCM_SERV", "partner SCM forwarding: the SCM server switch"},
     {"DisconnectSServer", "partner SCM forwarding: disconnects one SCM client"},

@@ -3,6 +3,7 @@
 // saved to a file of the operator's choosing when a field is edited.
 
 #include "rt/UiEvent.h"
+#include "script/QuickCommandFile.h"
 #include "ui/PanelId.h"
 
 #include <array>
@@ -12,7 +13,7 @@ namespace orv {
 
 class Services;
 
-class QuickCommandPanel {
+class QuickCommandPanel : public QuickCommandFile {
   public:
     static constexpr int kFields = 16;
 
@@ -21,7 +22,7 @@ class QuickCommandPanel {
     void registerCallbacks();
     // Reads the sixteen lines of a file (a path below the mission directory, or absolute) into
     // the fields and names the file in the title; false when it cannot be opened.
-    bool load(const std::string& path);
+    bool load(const std::string& path) override;
 
     int CommandPanel(const UiEvent& event);
     int CommandStr(const UiEvent& event);

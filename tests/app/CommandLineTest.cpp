@@ -112,7 +112,7 @@ TEST_F(CommandLineTest, faked_keys_after_menus_and_hiding_do_nothing) {
 TEST_F(CommandLineTest, a_line_not_sent_holds_a_queued_script_behind_wait) {
     start();
     int list = panel(ui::PanelId::CMDLIST);
-    ui().InsertListItem(list, ui::CMDLIST::SCRIPT_QUEUE, -1, "rem next");
+    m_console->scripts().queue().pushFront("rem next");
     type("/nosuch");
     EXPECT_EQ(ui().GetLabelFromIndex(list, ui::CMDLIST::SCRIPT_QUEUE, 0), "Wait");
     EXPECT_EQ(ui().GetCtrlNumber(ui::CMDPANEL::WAIT_LAMP), 1.0);

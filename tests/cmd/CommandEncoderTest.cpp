@@ -197,14 +197,14 @@ TEST_F(CommandEncoderTest, hazardous_commands_ask_and_yes_cancels) {
 
 TEST_F(CommandEncoderTest, a_running_script_asks_once_for_a_repeated_hazardous_command) {
     startWithLink();
-    m_console->encoder().scriptFlags().scriptRunning = true;
+    writeFile("cmd/resets.cmd", "/RESET\n/RESET\n/RESET\n");
+    type("start resets");
     for (int i = 0; i < 3; ++i) {
         m_dialogs.answers = {"no"};
-        m_console->encoder().EncodeCommandLine("/RESET");
+        m_console->Tick();
         replyArr(0);
         m_console->Tick();
     }
-    m_console->encoder().scriptFlags().scriptRunning = false;
     EXPECT_EQ(m_dialogs.shown.size(), 1u);
     EXPECT_EQ(m_link.written.size(), 3u);
 }

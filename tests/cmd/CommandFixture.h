@@ -5,6 +5,7 @@
 
 #include "support/ConsoleFixture.h"
 #include "ui/panels/Cmdbox.h"
+#include "ui/panels/Orval.h"
 
 #include <deque>
 #include <vector>

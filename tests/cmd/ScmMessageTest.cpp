@@ -32,7 +32,8 @@ TEST_F(ScmMessageTest, one_packet_message_is_141_bytes_with_its_header_fields) {
                                  "-------------"
                                  "-----");
     EXPECT_EQ(headerText(60, 8), "00000000");
-    EXPECT_EQ(headerText(68, 32), std::string(32, ' '));
+    // A typed command carries level 0's name, which start-up sets.
+    EXPECT_EQ(headerText(68, 32), std::string(23, ' ') + "NO SCRIPT");
     EXPECT_EQ(headerText(100, 32), std::string(29, ' ') + "CMD");
     EXPECT_EQ(m[132], 0x0C);
     // Logged green as text and hexadecimal, and its packet waits for verification.

@@ -58,7 +58,7 @@ TEST_F(LinkLoopbackTest, first_switch_connects_silently_and_later_ones_ask_with_
     ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
     EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 1);
     EXPECT_TRUE(m_dialogs.shown.empty());
-    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"START MOCSET IS NOT RECOGNIZED!"}));
+    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"START MOCSET"}));
     EXPECT_EQ(m_clock.totalDelay(), 1.0);
 
     telemetrySwitch(false);
@@ -166,7 +166,10 @@ TEST_F(LinkLoopbackTest, the_watchdog_reconnects_a_silent_link_until_line_27_par
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "NO TELEMETRY FOR 60 SECONDS!");
     EXPECT_EQ(lines[1], "DISCONNECTED TELEMETRY SERVER");
-    EXPECT_EQ(lines.back(), "RECONNECTED TO TELEMETRY SERVER");
+    // The MOC set-up script the reconnection started runs in the same tick.
+    EXPECT_EQ(
+        lines.end() - std::find(lines.begin(), lines.end(), "RECONNECTED TO TELEMETRY SERVER"), 2);
+    EXPECT_EQ(lines.back(), "REM MOC SET-UP");
     EXPECT_EQ(m_clock.totalDelay(), 1.0 + 2.0 + 1.0); // MOCSET waits, the watchdog's 2 s
     EXPECT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
     for (int i = 0; i < 900; ++i)
@@ -202,7 +205,7 @@ TEST_F(LinkLoopbackTest, line_31_turns_its_links_on_once_the_event_loop_runs) {
               (std::vector<std::string>{
                   "CFG/ORVALET.CFG LINE 31 (LINKS ON AT START-UP): \"RADIO\" IS NOT A LINK "
                   "(TLM OR CMD) AND IS LEFT OUT",
-                  "START MOCSET IS NOT RECOGNIZED!"}));
+                  "START MOCSET"}));
     // They were the operator's first turns: turning one off and on again asks.
     telemetrySwitch(false);
     telemetrySwitch(true);

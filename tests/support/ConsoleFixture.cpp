@@ -132,6 +132,8 @@ void ConsoleFixture::writeMission() {
     for (int i = 1; i <= 16; ++i)
         quick += "rem quick " + std::to_string(i) + "\n";
     writeFile("cfg/cmd1.cfg", quick);
+    // The MOC set-up script every telemetry connection starts.
+    writeFile("cmd/mocset.cmd", "rem moc set-up\n");
 }
 
 Console& ConsoleFixture::makeConsole() {
