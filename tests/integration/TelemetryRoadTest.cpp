@@ -73,6 +73,9 @@ TEST(TelemetryRoad, stray_bytes_before_a_frame_give_the_two_resync_lines_and_the
 TEST(TelemetryRoad, a_closed_link_is_reported_and_reconnected_at_the_next_tick) {
     SimulatorProcess sim({"--rate", "100", "--close-after", "3", "--apids", "600"});
     auto dir = sim.mission("telemetry");
+    // The MOC set-up script connects a closed link again itself (set MOC); here only the
+    // supervisor may.
+    std::ofstream(dir / "cmd/mocset.cmd") << "rem no MOC set-up\n";
     auto r = runHeadless(dir, ":switch tlm on\n:wait-log \"SERVER HAS CLOSED TLM PORT!\"\n"
                               ":tick 1\n:wait-log \"SERVER HAS CLOSED TLM PORT!\"\n"
                               ":show IDPU_APIDS APID_258\n:quit\n");
