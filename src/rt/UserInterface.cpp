@@ -516,6 +516,8 @@ void UserInterface::InsertTextBoxLine(int panel, ControlIndex control, int index
         text = std::move(c->spareLines.back());
         c->spareLines.pop_back();
     }
+    // Room for a line of the usual length, so that a reused line seldom has to grow.
+    if (text.capacity() < line.size()) text.reserve(std::max<std::size_t>(line.size(), 128));
     text.assign(line.data(), line.size());
     if (append)
         c->lines.push_back(std::move(text));

@@ -4,6 +4,7 @@
 #include "cmd/CommandDecoder.h"
 #include "tlm/CalendarTimeText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace orv {
@@ -95,9 +96,14 @@ void TableDumps::labelTablePanels() {
 
 void TableDumps::markStale() {
     UserInterface& ui = m_services.ui();
-    for (const Page& p : m_pages)
-        for (int f : p.fields)
-            ui.SetCtrlAttribute(p.handle, f, CtrlAttr::BackColor, int(colors::Stale));
+    refreshDefinitions();
+    // The fields the table's entries use; the spare fields after them stay as they are.
+    for (const Page& p : m_pages) {
+        std::size_t used = p.fields.size();
+        if (p.declared->layout == TableLayout::Chained) used = std::min(used, p.entries.size());
+        for (std::size_t f = 0; f < used; ++f)
+            ui.SetCtrlAttribute(p.handle, p.fields[f], CtrlAttr::BackColor, int(colors::Stale));
+    }
 }
 
 void TableDumps::reportOnce(std::bitset<64>& reported, int table, std::string_view text) {

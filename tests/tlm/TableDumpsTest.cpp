@@ -54,6 +54,7 @@ TEST_F(TableDumpsTest, entry_fields_carry_the_entry_names_and_start_stale) {
     EXPECT_EQ(field(P::TABLE_PAGE_40, 24).label, "QldStep00"); // entry 9, first of three
     EXPECT_EQ(field(P::TABLE_PAGE_42, 13).label, "QlmGlobal13");
     EXPECT_EQ(field(P::TABLE_PAGE_35, 0).backColor, colors::Stale);
+    EXPECT_EQ(field(P::TABLE_PAGE_35, 15).backColor, colors::White); // no entry of SYSTEM's
     // Every table of the sample fits its page.
     EXPECT_EQ(entries(5), 40);
 }

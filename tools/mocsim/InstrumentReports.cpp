@@ -100,7 +100,9 @@ void InstrumentReports::event(std::uint8_t type, std::uint8_t b1, std::uint8_t b
 }
 
 void InstrumentReports::message(std::string text) {
-    m_messages.push_back(std::move(text));
+    // The console writes the text right after the time's fraction: the unit's texts begin with
+    // a blank.
+    m_messages.push_back(" " + std::move(text));
 }
 
 void InstrumentReports::error(std::uint8_t code, std::uint8_t b1, std::uint8_t b3) {

@@ -163,6 +163,12 @@ void TableImages::buildSequences() {
         std::istringstream line(m_db.ListingLine(i));
         std::string name;
         if (!(line >> name) || m_db.FindCommandRow(name) != i) continue;
+        // A command whose explanation names its parameters after a colon wants them typed.
+        const std::string_view text = m_db.ListingLine(i);
+        const std::size_t semicolon = text.find(';');
+        if (semicolon != std::string_view::npos &&
+            text.find(':', semicolon) != std::string_view::npos)
+            continue;
         std::vector<long> bytes;
         if (!expand(name, bytes, 0) || bytes.size() < 2 || bytes.size() > 4) continue;
         const unsigned apid = unsigned(bytes[0]);
