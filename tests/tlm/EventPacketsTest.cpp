@@ -61,6 +61,15 @@ TEST_F(EventPacketsTest, each_record_type_gives_its_line) {
                                   "EVENT RECORD OF UNKNOWN TYPE 09 SHOWN AS ITS FOUR BYTES"}));
 }
 
+TEST_F(EventPacketsTest, an_error_code_takes_the_first_row_with_it_between_tabs) {
+    m_console->databases().setErrorDatabase("Name\tCode\tMessage\nE017\t17\tSeventeen\n"
+                                            "Note\tsee 7\tnot this\nE007\t7\tSeven\tagain\n");
+    Packet p{};
+    put(p, 0, {1, 0x00, 7, 0x00});
+    events(p);
+    EXPECT_EQ(eventLines(), (std::vector<std::string>{at("ERR 00 07 00 E007 7 Seven again")}));
+}
+
 TEST_F(EventPacketsTest, command_records_look_up_the_apid_of_their_byte) {
     const struct {
         std::uint8_t byte;
