@@ -35,6 +35,9 @@ Console::Console(ConsoleEnvironment env)
       m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
       m_housekeeping(m_services, m_limits, m_verification), m_tableDumps(m_services, m_decoder),
       m_eventPackets(m_services), m_sep(m_services, m_limits, m_housekeeping),
+      m_housekeeping(m_services, m_limits, m_verification),
+      m_partnerAlarms(m_services, m_limits, m_housekeeping),
+      m_spacecraftPage(m_services, m_limits, m_supervisor),
       m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
@@ -98,6 +101,16 @@ void Console::registerCallbacks() {
         [this](std::string_view text) { m_limits.QueueAlertText(text); });
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_housekeeping.markStale(); });
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_sep.markStale(); });
+    m_frames.setDecoder(787, [this](const std::uint8_t* work) {
+        m_partnerAlarms.ProcessPartnerAlarmPacket(work + PacketValidator::kPacketOffset);
+    });
+    for (const int apid : {11, 12, 13, 28, 30})
+        m_frames.setDecoder(
+            apid, [this, s = SpacecraftPage::suffixIndex(apid)](const std::uint8_t* work) {
+                m_spacecraftPage.ShowSpacecraftTelemetry(work + PacketValidator::kPacketOffset, s);
+            });
+    m_supervisor.markUnitDisplaysStale.subscribe([this] { m_partnerAlarms.markStale(); });
+    m_supervisor.markSpacecraftDisplaysStale.subscribe([this] { m_spacecraftPage.markStale(); });
     m_links.commandDataReady.subscribe([this] { m_arr.dataReady(); });
 }
 
@@ -137,6 +150,9 @@ std::optional<int> Console::start() {
     m_tableDumps.labelTablePanels();
     m_tableDumps.markStale();
     m_sep.markStale();
+    m_partnerAlarms.markStale();
+    m_spacecraftPage.labelFields();
+    m_spacecraftPage.markStale();
     int period = m_env.tickPeriodMs > 0 ? m_env.tickPeriodMs
                                         : int(m_ui.control(ui::MAIN::TICK_TIMER).number);
     m_timer = std::make_unique<TickTimer>(m_gate, [this] { Tick(); });

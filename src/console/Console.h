@@ -41,9 +41,11 @@
 #include "script/SequenceRecorder.h"
 #include "tlm/EventPackets.h"
 #include "tlm/LimitChecker.h"
+#include "tlm/PartnerAlarmPage.h"
 #include "tlm/ProcessingUnitPages.h"
 #include "tlm/SepPages.h"
 #include "tlm/TableDumps.h"
+#include "tlm/SpacecraftPage.h"
 #include "tlm/TelemetryPackets.h"
 #include "ui/DisplayLayouts.h"
 #include "ui/Menus.h"
@@ -119,6 +121,8 @@ class Console {
     TableDumps& tableDumps() { return m_tableDumps; }
     EventPackets& eventPackets() { return m_eventPackets; }
     SepPages& sep() { return m_sep; }
+    PartnerAlarmPage& partnerAlarms() { return m_partnerAlarms; }
+    SpacecraftPage& spacecraftPage() { return m_spacecraftPage; }
     TelemetryPackets& packets() { return m_packets; }
     MocLinks& links() { return m_links; }
     FrameReceiver& frames() { return m_frames; }
@@ -182,6 +186,8 @@ class Console {
     TableDumps m_tableDumps;
     EventPackets m_eventPackets;
     SepPages m_sep;
+    PartnerAlarmPage m_partnerAlarms;
+    SpacecraftPage m_spacecraftPage;
     TelemetryPackets m_packets;
 
     TelemetryRelayServer m_relay;

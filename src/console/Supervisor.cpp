@@ -23,6 +23,12 @@ void Supervisor::idpuPacketArrived() {
     m_idpuSilence = 0;
 }
 
+void Supervisor::spacecraftPacketArrived() {
+    if (m_spacecraftSilence == kSilenceParked)
+        m_services.LogEvent("SPACECRAFT TELEMETRY RESUMED!", colors::Green);
+    m_spacecraftSilence = 0;
+}
+
 void Supervisor::telemetrySwitchedOff() {
     m_telemetrySilence = 0;
     m_reconnectionWait = 0;

@@ -37,7 +37,8 @@ class Supervisor : public TelemetryWatch {
     void telemetryFrameArrived() override { m_telemetrySilence = 0; }
     // After a silence the unit's telemetry is said to have resumed.
     void idpuPacketArrived() override;
-    void spacecraftPacketArrived() override { m_spacecraftSilence = 0; }
+    // After a silence the spacecraft's telemetry is said to have resumed.
+    void spacecraftPacketArrived() override;
     void telemetrySwitchedOff() override;
 
     int telemetrySilence() const { return m_telemetrySilence; }

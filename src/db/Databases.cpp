@@ -82,9 +82,11 @@ void Databases::setQueldarDatabase(std::string_view content) {
 
 void Databases::setSpacecraftDatabase(std::string_view content) {
     m_spacecraft.load(content);
+    ++m_generation;
 }
 void Databases::setSpacecraftLabels(std::string_view content) {
     m_spacecraft.loadLabels(content);
+    ++m_generation;
 }
 
 void Databases::clearCrossTableMemos() {

@@ -165,6 +165,10 @@ class Databases {
     const TlmFieldView& queldarView() const { return *m_queldarView; }
     int queldarRow() const { return m_queldarRow; }
     void StoreQueldarValue(std::string_view name, std::string_view text);
+    // StoreQueldarValue for a queldar row found before, by its index.
+    void StoreQueldarValueAtRow(int row, std::string_view text) {
+        if (row >= 0 && row < m_queldar.count()) m_queldar.entry(row).storeValue(text);
+    }
     // The queldar row FindQueldarPoint would take, without changing the view (-1 when none).
     PointHit queldarPointHit(std::string_view name) const;
 

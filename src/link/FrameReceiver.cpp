@@ -48,23 +48,6 @@ bool FrameReceiver::setDecoder(int apid, Decoder decoder) {
     return false;
 }
 
-const char* FrameReceiver::spacecraftSuffix(int apid) {
-    switch (apid) {
-    case 11:
-        return "_00B";
-    case 12:
-        return "_00C";
-    case 13:
-        return "_00D";
-    case 28:
-        return "_01C";
-    case 30:
-        return "_01E";
-    default:
-        return "";
-    }
-}
-
 int FrameReceiver::dataReady(TcpClient& link) {
     TcpByteSource source(link);
     return dataReady(source);

@@ -69,8 +69,6 @@ class FrameReceiver {
 
     // The page that decodes an APID of the dispatch table; APIDs outside it are refused.
     bool setDecoder(int apid, Decoder decoder);
-    // "_0" + the APID as two upper-case hexadecimal digits, for the spacecraft APIDs.
-    static const char* spacecraftSuffix(int apid);
 
     // Forgets a partly assembled frame, so that the next bytes begin a new one: a recording
     // that ends inside a frame is not completed from the next file.

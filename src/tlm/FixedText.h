@@ -132,8 +132,8 @@ inline std::size_t formatSigned(char* out, std::size_t size, long long v) {
     return 1 + formatUnsigned(out + 1, size - 1, 0ull - (unsigned long long)v);
 }
 
-// Writes "0x" and v in upper-case hexadecimal with at least `digits` digits, as "0x%0*X" does.
-inline std::size_t formatHex(char* out, std::size_t size, unsigned long long v, int digits) {
+// Writes v in upper-case hexadecimal with at least `digits` digits, as "%0*X" does.
+inline std::size_t formatHexDigits(char* out, std::size_t size, unsigned long long v, int digits) {
     char rev[20];
     int d = 0;
     if (digits > 16) digits = 16;
@@ -142,11 +142,9 @@ inline std::size_t formatHex(char* out, std::size_t size, unsigned long long v, 
         v >>= 4;
     } while (v > 0 || d < digits);
     std::size_t k = 0;
-    for (const char c : {'0', 'x'})
-        if (k + 1 < size) out[k++] = c;
     for (int i = d - 1; i >= 0 && k + 1 < size; --i)
         out[k++] = rev[i];
-    out[k] = '\0';
+    if (size > 0) out[k] = '\0';
     return k;
 }
 
@@ -157,11 +155,34 @@ inline char* putHexDigits(char* out, unsigned v, int digits) {
     return out;
 }
 
+// Writes "0x" and v in upper-case hexadecimal with at least `digits` digits, as "0x%0*X" does.
+inline std::size_t formatHex(char* out, std::size_t size, unsigned long long v, int digits) {
+    if (size < 3) {
+        if (size > 0) out[0] = '\0';
+        return 0;
+    }
+    out[0] = '0';
+    out[1] = 'x';
+    return 2 + formatHexDigits(out + 2, size - 2, v, digits);
+}
+
 // Appends v as two digits, as "%02d" does for 0-99.
 inline char* putTwoDigits(char* out, int v) {
     *out++ = char('0' + v / 10 % 10);
     *out++ = char('0' + v % 10);
     return out;
+}
+
+// Writes a clock packed into 16 bits (hours in the top 4, then minutes and seconds in 6 each) as
+// "hh:mm:ss" into at least 9 bytes; returns 8.
+inline std::size_t formatPackedClock(char* out, unsigned v) {
+    char* c = putTwoDigits(out, int(v >> 12 & 15u));
+    *c++ = ':';
+    c = putTwoDigits(c, int((v >> 6) & 63u));
+    *c++ = ':';
+    c = putTwoDigits(c, int(v & 63u));
+    *c = '\0';
+    return 8;
 }
 
 } // namespace orv

@@ -33,8 +33,9 @@ PageEngine::PageEngine(Services& services, LimitChecker& limits, std::span<const
 
 bool PageEngine::lookupByName(std::string_view mnemonic, bool reportMissing) {
     Databases& db = m_services.databases();
-    const int found =
-        m_source == PointSource::Sep ? db.LookupSepPoint(mnemonic) : db.LookupTlmPoint(mnemonic);
+    const int found = m_source == PointSource::Sep       ? db.LookupSepPoint(mnemonic)
+                      : m_source == PointSource::Queldar ? db.FindQueldarPoint(mnemonic)
+                                                         : db.LookupTlmPoint(mnemonic);
     if (found >= 0) return true;
     if (reportMissing) m_limits.ReportMissingPoint(mnemonic);
     return false;
@@ -55,7 +56,7 @@ RowMemo* PageEngine::lookupAfresh(std::size_t i, bool reportMissing) {
     NumberCache& numbers = m_limits.numbers();
     Databases& db = m_services.databases();
     r.generation = db.generation();
-    r.row = db.lastLookupRow();
+    r.row = m_source == PointSource::Queldar ? db.queldarRow() : db.lastLookupRow();
     r.byteOffset = v.byteOffset();
     r.gain = numbers.atof(v.column(5));
     r.offset = numbers.atof(v.column(6));
@@ -82,29 +83,48 @@ void PageEngine::beginPacket(const PacketView& p) {
 }
 
 const TlmFieldView& PageEngine::view() const {
-    return m_services.databases().fieldView();
+    const Databases& db = m_services.databases();
+    return m_source == PointSource::Queldar ? db.queldarView() : db.fieldView();
 }
 
 const TlmFieldView& PageEngine::view(const RowMemo& r) const {
     const Databases& db = m_services.databases();
-    return (m_source == PointSource::Sep ? db.sepRows() : db.telemetryRows()).view(r.row);
+    switch (m_source) {
+    case PointSource::Sep:
+        return db.sepRows().view(r.row);
+    case PointSource::Queldar:
+        return db.queldarRows().view(r.row);
+    case PointSource::Telemetry:
+        break;
+    }
+    return db.telemetryRows().view(r.row);
 }
 
 void PageEngine::store(const RowMemo& r, std::string_view text) {
     Databases& db = m_services.databases();
-    if (m_source == PointSource::Sep)
-        db.StoreSepValue(r.row, text);
-    else
-        db.StoreCurrentValueAtRow(r.row, text);
+    switch (m_source) {
+    case PointSource::Sep:
+        return db.StoreSepValue(r.row, text);
+    case PointSource::Queldar:
+        return db.StoreQueldarValueAtRow(r.row, text);
+    case PointSource::Telemetry:
+        break;
+    }
+    db.StoreCurrentValueAtRow(r.row, text);
 }
 
 void PageEngine::storeByName(std::string_view mnemonic, std::string_view text) {
     Databases& db = m_services.databases();
-    if (m_source == PointSource::Sep) {
+    switch (m_source) {
+    case PointSource::Sep:
         if (db.LookupSepPoint(mnemonic) >= 0) db.StoreSepValue(db.lastLookupRow(), text);
-    } else {
-        db.StoreCurrentValue(mnemonic, text);
+        return;
+    case PointSource::Queldar:
+        return db.StoreQueldarValue(mnemonic, text);
+    case PointSource::Telemetry:
+        break;
     }
+    db.StoreCurrentValue(mnemonic, text);
 }
 
 // ---- value rows -----------------------------------------------------------------------------
@@ -214,6 +234,12 @@ void PageEngine::valueRow(const PacketView& p, std::size_t i, bool gateOpen) {
             value = 0;
         break;
     }
+    case Conversion::HighNibble:
+        value = raw >> 4;
+        break;
+    case Conversion::LowNibble:
+        value = raw & 15u;
+        break;
     }
     // The stored text is the shown text without its units.
     FixedText<80> text;
@@ -244,8 +270,27 @@ void PageEngine::valueRow(const PacketView& p, std::size_t i, bool gateOpen) {
             return formatFixed(out, room, value, 0);
         });
         break;
+    case ValueText::Hex:
+    case ValueText::Hex2:
+    case ValueText::Hex4: {
+        const int digits = steps.text == ValueText::Hex ? 1 : steps.text == ValueText::Hex2 ? 2 : 4;
+        text.append([&](char* out, std::size_t room) {
+            return formatHexDigits(out, room, (unsigned long long)value, digits);
+        });
+        break;
     }
-    const std::string_view storedText = text.view();
+    case ValueText::Clock:
+        text.append([&](char* out, std::size_t room) {
+            return room > 8 ? formatPackedClock(out, unsigned(value)) : 0;
+        });
+        break;
+    }
+    char decimal[24];
+    const std::string_view storedText =
+        steps.stored == StoredText::Decimal
+            ? std::string_view(decimal,
+                               formatUnsigned(decimal, sizeof decimal, (unsigned long long)value))
+            : text.view();
     text << steps.suffix;
     if (steps.units == UnitsText::BlankColumn) text << " ";
     if (steps.units != UnitsText::None) text << v.units();

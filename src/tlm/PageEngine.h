@@ -24,7 +24,7 @@ class Services;
 class TlmFieldView;
 
 // The database table a page's points are found in.
-enum class PointSource : std::uint8_t { Telemetry, Sep };
+enum class PointSource : std::uint8_t { Telemetry, Sep, Queldar };
 
 class PageEngine {
   public:

@@ -40,6 +40,14 @@ enum class RowKind : std::uint8_t {
     HetTemp,         // linear, then the telescope's tangent law, "%.2f" and units, real check
     LetTemp,         // LetTemperature of the raw count, "%.2f" and units, real check
     SepTemp,         // SepTemperature of the raw count, "%.2f" and units, real check
+    // The partner's digital housekeeping: hexadecimal texts, white or stale by the row's gate.
+    HexByte,        // B, "%X", stored as shown
+    HexWord,        // W, "%04X", stored as shown
+    HighNibble,     // B shifted right 4, "%X", stored as shown
+    LowNibble,      // B AND 15, "%X", stored as shown
+    HexByteDecimal, // B, "%02X", stored in decimal
+    PackedClock,    // W as hh:mm:ss (hours in the top 4 bits, minutes and seconds 6 each),
+                    // stored in decimal
     // Words of bits: shown bit by bit from the row's word or mask declaration.
     JudgedBits, // each bit judged by its status code, the word's summary coloured from them
     BitMask,    // bits shown as they are, coloured by the row's gate
@@ -66,10 +74,17 @@ enum class Conversion : std::uint8_t {
     HetTemperature,   // 39.4 x tan(0.0085 x (linear - 116)) + 10
     LetTemperature,   // LetTemperature of the raw count
     SepTemperature,   // SepTemperature of the raw count
+    HighNibble,       // the reading shifted right 4
+    LowNibble,        // the reading AND 15
 };
 
-// How the number is written: "%.2f", "%u", "%g", or "%.0f" with whole numbers written directly.
-enum class ValueText : std::uint8_t { Fixed2, Unsigned, General, Whole };
+// How the number is written: "%.2f", "%u", "%g", "%.0f" with whole numbers written directly,
+// upper-case hexadecimal "%X", "%02X" or "%04X", or a packed clock "hh:mm:ss".
+enum class ValueText : std::uint8_t { Fixed2, Unsigned, General, Whole, Hex, Hex2, Hex4, Clock };
+
+// What is stored as the point's current value: the text without its suffix and units, or the
+// number in unsigned decimal.
+enum class StoredText : std::uint8_t { AsShown, Decimal };
 
 // What follows the number and its suffix: nothing, the units column, or a blank and the units.
 enum class UnitsText : std::uint8_t { None, Column, BlankColumn };
@@ -85,6 +100,7 @@ struct KindSteps {
     std::string_view suffix; // written after the number, not stored
     UnitsText units = UnitsText::None;
     Check check = Check::White;
+    StoredText stored = StoredText::AsShown;
 };
 
 constexpr KindSteps stepsOf(RowKind k) {
@@ -147,6 +163,18 @@ constexpr KindSteps stepsOf(RowKind k) {
         return {R::Byte, C::LetTemperature, T::Fixed2, "", U::BlankColumn, Check::Real};
     case RowKind::SepTemp:
         return {R::Byte, C::SepTemperature, T::Fixed2, "", U::BlankColumn, Check::Real};
+    case RowKind::HexByte:
+        return {R::Byte, C::Raw, T::Hex, "", U::None, Check::WhiteOrStale};
+    case RowKind::HexWord:
+        return {R::Word, C::Raw, T::Hex4, "", U::None, Check::WhiteOrStale};
+    case RowKind::HighNibble:
+        return {R::Byte, C::HighNibble, T::Hex, "", U::None, Check::WhiteOrStale};
+    case RowKind::LowNibble:
+        return {R::Byte, C::LowNibble, T::Hex, "", U::None, Check::WhiteOrStale};
+    case RowKind::HexByteDecimal:
+        return {R::Byte, C::Raw, T::Hex2, "", U::None, Check::WhiteOrStale, StoredText::Decimal};
+    case RowKind::PackedClock:
+        return {R::Word, C::Raw, T::Clock, "", U::None, Check::WhiteOrStale, StoredText::Decimal};
     default:
         return {};
     }

@@ -146,12 +146,16 @@ TEST_F(FrameReceiverTest, an_unlisted_processing_unit_apid_is_counted_and_shown_
     EXPECT_TRUE(takeLogTexts().empty());
 }
 
-TEST_F(FrameReceiverTest, a_resumed_processing_unit_is_announced_after_its_silence_alarm) {
+TEST_F(FrameReceiverTest, resumed_telemetry_is_announced_after_each_silence_alarm) {
     ui().SetCtrlVal(ui::STATUS::TLM_SWITCH, 1.0);
     for (int i = 0; i < 60; ++i)
         m_console->Tick();
     EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"NO IDPU TELEMETRY FOR 60 SECS!",
                                                         "NO SPACECRAFT TELEMETRY FOR 60 SECS!"}));
+    // A spacecraft packet ends only the spacecraft's silence.
+    feed(bytesOf(makeFrame(11)));
+    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"SPACECRAFT TELEMETRY RESUMED!"}));
+    EXPECT_EQ(m_console->supervisor().spacecraftSilence(), 0);
     feed(bytesOf(makeFrame(11)));
     EXPECT_TRUE(takeLogTexts().empty());
     feed(bytesOf(makeFrame(600)));

@@ -3,6 +3,7 @@
 #include "db/Conversions.h"
 #include "tlm/DeclaredPoints.h"
 #include "tools/mocsim/SepModel.h"
+#include "tools/mocsim/SpacecraftModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@ bool HousekeepingModel::load(const std::filesystem::path& missionDir) {
         settle(p);
         addPoint(std::move(p));
     }
+    findSupplyCurrents();
     for (std::size_t w = 0; w < kUnitWords; ++w)
         if (m_db.LookupTlmPoint(kUnitWordNames[w]) >= 0) {
             const int o = m_db.fieldView().byteOffset();
@@ -105,16 +107,66 @@ bool HousekeepingModel::load(const std::filesystem::path& missionDir) {
     if (!sep.empty())
         addSource(577, std::make_shared<SepModel>(m_db, std::uint32_t(m_random.next())));
     m_db.setQueldarDatabase(slurp(db / dbfiles::Queldar));
-    std::string sc = slurp(db / dbfiles::Spacecraft);
-    m_db.setSpacecraftDatabase(sc);
+    m_db.setSpacecraftDatabase(slurp(db / dbfiles::Spacecraft));
     m_db.setSpacecraftLabels(slurp(db / dbfiles::Labels));
-    if (!sc.empty()) addSpacecraftRows(sc);
     m_db.setCommandDatabase(slurp(db / dbfiles::Command));
     m_db.setErrorDatabase(slurp(db / dbfiles::Error));
     m_db.setApidDatabase(slurp(db / dbfiles::Apid));
     m_db.setSequenceDatabase(slurp(db / dbfiles::Sequence));
     m_db.setTableDefinitions(slurp(db / dbfiles::TableDefs));
+
+    // The packet kinds with rules of their own.
+    auto spacecraft = std::make_shared<SpacecraftModel>(m_db, m_random);
+    for (const int apid : SpacecraftModel::kApids)
+        addSource(apid, spacecraft);
     return true;
+}
+
+void HousekeepingModel::findSupplyCurrents() {
+    PointGroup* unit = groupOf(512);
+    if (!unit) return;
+    const struct {
+        const char* current;
+        std::array<const char*, 3> supplies;
+        int coefficient;
+    } kCurrents[] = {{"ISTEUCur", {"ISTEU12V", "ISTEUVCC1", "ISTEU5VD"}, 0},
+                     {"ISWEASTEDCur", {"ISWEASTE12V", "ISWEASTEDVCC1", "ISWEASTED5VD"}, 3}};
+    auto find = [&](const char* name) -> std::ptrdiff_t {
+        for (std::size_t i = 0; i < unit->points.size(); ++i)
+            if (unit->points[i].name == name) return std::ptrdiff_t(i);
+        return -1;
+    };
+    for (const auto& c : kCurrents) {
+        const std::ptrdiff_t at = find(c.current);
+        if (at < 0) continue;
+        SupplyCurrent sc{std::size_t(at), {}, c.coefficient};
+        bool complete = true;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::ptrdiff_t s = find(c.supplies[k]);
+            // The voltages are decoded before the current, as the page's rows are ordered.
+            complete = complete && s >= 0 && s < at;
+            if (s >= 0) sc.supplies[k] = std::size_t(s);
+        }
+        if (complete) m_currents.push_back(sc);
+    }
+}
+
+long HousekeepingModel::currentRaw(const SupplyCurrent& c, std::vector<Point>& points,
+                                   std::uint64_t n) {
+    Point& p = points[c.point];
+    bool away = false;
+    const double current = driftingValue(p, n, m_random, away);
+    auto volts = [&](std::size_t k) {
+        const Point& s = points[c.supplies[k]];
+        return LinearValue(double(s.lastRaw), s.gain, s.bias);
+    };
+    // The inverse of current = Sk x + S4 v12 - S5 (vcc1 - v5d), x the linear value.
+    const std::array<double, 6>& sp = m_db.conversionParameters().steu;
+    const double sk = sp[std::size_t(c.coefficient)];
+    if (sk == 0) return 0;
+    const double x = (current - sp[4] * volts(0) + sp[5] * (volts(1) - volts(2))) / sk;
+    const double r = (x - p.bias) / p.gain;
+    return !(r > 0) ? 0 : r >= double(p.maxRaw) ? p.maxRaw : long(r + 0.5);
 }
 
 void HousekeepingModel::addBuiltIn() {
@@ -159,44 +211,6 @@ void HousekeepingModel::addRows(const std::string& text, int apid, const char* p
     }
 }
 
-void HousekeepingModel::addSpacecraftRows(const std::string& text) {
-    // name, description, byte offset, bit, bits, -, gain, then the limits; the name's
-    // suffix _0xx names the APID.
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> c = tabColumns(line);
-        if (c.size() < 9) continue;
-        std::size_t at = c[0].rfind("_0");
-        if (at == std::string::npos || c[0].size() < at + 4) continue;
-        int apid = int(std::strtol(c[0].substr(at + 2, 2).c_str(), nullptr, 16));
-        if (apid != 11 && apid != 12 && apid != 13 && apid != 28 && apid != 30) continue;
-        Point p;
-        p.name = c[0];
-        p.apid = apid;
-        p.offset = std::atoi(c[2].c_str());
-        p.bits = std::atoi(c[4].c_str()) > 8 ? 16 : 8;
-        p.maxRaw = p.bits == 16 ? 65535 : 255;
-        double gain = std::strtod(c[6].c_str(), nullptr);
-        p.gain = gain != 0 ? gain : 1;
-        char* end = nullptr;
-        double a = std::strtod(c[7].c_str(), &end);
-        const bool hasA = end != c[7].c_str();
-        double b = std::strtod(c[8].c_str(), &end);
-        const bool hasB = end != c[8].c_str();
-        if (hasA && hasB && b > a) {
-            p.hasBand = p.hasLowLimit = p.hasHighLimit = true;
-            p.low = a;
-            p.high = b;
-            p.redLow = a;
-            p.redHigh = b;
-        }
-        p.phase = m_random.between(0, 6.283);
-        settle(p);
-        addPoint(std::move(p));
-    }
-}
-
 long HousekeepingModel::rawFor(Point& p, std::uint64_t n) {
     if (p.commanded >= 0 && instrument)
         return instrument->reported(InstrumentCommands::Reported(p.commanded));
@@ -215,6 +229,7 @@ long HousekeepingModel::rawFor(Point& p, std::uint64_t n) {
         return long(n / 100 % 16);
     case PointKind::Linear:
     case PointKind::Temperature:
+    case PointKind::Current:
         break;
     }
     if (!p.hasBand) return 0;
@@ -249,7 +264,7 @@ void HousekeepingModel::build(Frame& frame, int apid, std::uint8_t spacecraft, s
         // Now and then one point of the packet goes past a limit for a while: each point about
         // once in 20 000 of its packets.
         const std::uint32_t pick = m_random.below(20001);
-        if (pick < points.size()) startExcursion(points[pick], m_random);
+        if (excursions && pick < points.size()) startExcursion(points[pick], m_random);
         for (Point& p : points) {
             switch (p.role) {
             case PointRole::PacketTime:
@@ -261,12 +276,15 @@ void HousekeepingModel::build(Frame& frame, int apid, std::uint8_t spacecraft, s
                 continue;
             }
             default:
-                put(packet, p, rawFor(p, n));
+                p.lastRaw = p.kind == PointKind::Current ? 0 : rawFor(p, n);
+                put(packet, p, p.lastRaw);
             }
         }
+        for (const SupplyCurrent& c : m_currents)
+            if (apid == 512) put(packet, points[c.point], currentRaw(c, points, n));
     }
     if (apid == 512) processingUnitStatus(packet, n);
-    const PacketMoment moment{apid, n, onboardSeconds, spacecraft};
+    const PacketMoment moment{apid, n, onboardSeconds, spacecraft, excursions};
     for (Source& s : m_sources)
         if (s.apid == apid) {
             filled = true;

@@ -33,6 +33,8 @@ class HousekeepingModel {
 
     // The commanded instrument: its counters and states replace the modelled values.
     InstrumentCommands* instrument = nullptr;
+    // Off: every point stays inside its limits (the status words keep their cycles).
+    bool excursions = true;
 
     // Reads database/ of the mission directory; false when the telemetry database is missing
     // (the model then uses its built-in housekeeping).
@@ -58,6 +60,13 @@ class HousekeepingModel {
         int apid = 0;
         std::shared_ptr<PacketSource> source;
     };
+    // A supply current of the processing unit's packet and the points of its unit's supply
+    // voltages (12 V, VCC1, 5 V digital) that its conversion reads, by place in the group.
+    struct SupplyCurrent {
+        std::size_t point = 0;
+        std::array<std::size_t, 3> supplies{};
+        int coefficient = 0; // of the current conversion's parameters
+    };
     // The processing unit's words the model sets beside its drifting points.
     enum UnitWord : std::uint8_t {
         InterfaceEnables,
@@ -78,10 +87,13 @@ class HousekeepingModel {
     void addBuiltIn();
     // The rows of a table tagged for the packet (column 16).
     void addRows(const std::string& text, int apid, const char* packetTag);
-    void addSpacecraftRows(const std::string& text);
     void addPoint(Point p);
     PointGroup* groupOf(int apid);
     long rawFor(Point& p, std::uint64_t frameNumber);
+    void findSupplyCurrents();
+    // The reading that makes the current's conversion, with this packet's supply voltages, give
+    // a value inside its band.
+    long currentRaw(const SupplyCurrent& c, std::vector<Point>& points, std::uint64_t n);
     // The processing unit's status words, error report and interface activity over a pass:
     // nominal codes with now and then an off-nominal one, a unit whose interface goes quiet for
     // a while, a door that moves, errors whose count rises.
@@ -90,6 +102,7 @@ class HousekeepingModel {
     SimRandom m_random;
     std::vector<PointGroup> m_groups;
     std::vector<Source> m_sources;
+    std::vector<SupplyCurrent> m_currents;
     Databases m_db;
     bool m_haveConversions = false;
     std::array<int, kUnitWords> m_unitOffsets{};

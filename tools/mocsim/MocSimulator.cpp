@@ -12,13 +12,10 @@ namespace orv::sim {
 
 namespace {
 constexpr qint64 kOutputHighWater = 1 << 20;
-// The mix of packets the instrument sends: housekeeping every other frame.
-const std::vector<int> kDefaultMix = {512, 577, 512, 787, 512, 513, 512, 514, 512, 576,
-                                      512, 11,  512, 12,  512, 13,  512, 28,  512, 30};
 } // namespace
 
 MocSimulator::MocSimulator(Options options) : m_o(std::move(options)), m_model(m_o.randomStart) {
-    if (m_o.apids.empty()) m_o.apids = kDefaultMix;
+    if (m_o.apids.empty()) m_o.apids.assign(std::begin(kDefaultMix), std::end(kDefaultMix));
     QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { pump(); });
     m_chunkTimer.setSingleShot(true);

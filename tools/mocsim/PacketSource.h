@@ -12,6 +12,7 @@ struct PacketMoment {
     std::uint64_t frame = 0; // the frame's number since the simulator started, from 1
     std::int64_t onboardSeconds = 0;
     std::uint8_t spacecraft = 0xEA;
+    bool excursions = true; // points may start an excursion past a limit
 };
 
 class PacketSource {

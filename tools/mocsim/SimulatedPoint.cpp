@@ -44,6 +44,7 @@ PointKind kindOf(const std::string& conv, bool hasBand) {
     if (conv == "RAW" || conv == "ERR" || conv == "TIME") return PointKind::Zero;
     if (conv == "DCMP") return PointKind::Decompressed;
     if (!hasBand && (conv == "CNT" || conv == "PCNT")) return PointKind::Counter;
+    if (conv == "CUR") return PointKind::Current;
     return PointKind::Linear;
 }
 
@@ -161,16 +162,20 @@ void startExcursion(Point& p, SimRandom& random) {
     p.excursionValue = edge + (up ? 1 : -1) * 0.1 * (half > 0 ? half : 1);
 }
 
-long driftingRaw(Point& p, std::uint64_t n, SimRandom& random) {
+double driftingValue(Point& p, std::uint64_t n, SimRandom& random, bool& away) {
     // Drift inside the middle of the band; now and then an excursion past a limit.
     const double mid = (p.low + p.high) / 2, half = (p.high - p.low) / 2;
     double value = mid + 0.5 * half * driftSine(p.phase + p.step * double(n)) +
                    0.05 * half * random.between(-1, 1);
-    const bool away = p.excursion > 0;
+    away = p.excursion > 0;
     if (away) {
         --p.excursion;
         value = p.excursionValue;
     }
+    return value;
+}
+
+long rawOfValue(const Point& p, double value, bool away) {
     if (!p.inverse.empty()) {
         const auto& t = p.inverse;
         auto at = std::lower_bound(t.begin(), t.end(), value,
@@ -189,6 +194,12 @@ long driftingRaw(Point& p, std::uint64_t n, SimRandom& random) {
     long raw = !(r > 0) ? 0 : r >= double(p.maxRaw) ? p.maxRaw : long(r + 0.5);
     if (!away) raw = std::clamp(raw, p.nominalLowRaw, p.nominalHighRaw);
     return raw;
+}
+
+long driftingRaw(Point& p, std::uint64_t n, SimRandom& random) {
+    bool away = false;
+    const double value = driftingValue(p, n, random, away);
+    return rawOfValue(p, value, away);
 }
 
 void put(std::uint8_t* packet, const Point& p, long raw) {

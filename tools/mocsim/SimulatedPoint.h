@@ -22,6 +22,7 @@ enum class PointKind : std::uint8_t {
     Zero,         // raw words, error reports and times the model fills elsewhere
     Decompressed, // a compressed count stepping slowly
     Counter,      // a count with no limits, stepping slowly
+    Current,      // a supply current, whose conversion reads the unit's supply voltages too
 };
 
 // Points whose reading is not drifted but told: by the packet's moment or by the instrument.
@@ -59,6 +60,7 @@ struct Point {
     double phase = 0, step = 0.01;              // slow drift: phase + step x frame number
     int excursion = 0;                          // frames of excursion left
     double excursionValue = 0;
+    long lastRaw = 0;                  // what the packet being built carries
     std::vector<InverseEntry> inverse; // by engineering value, for temperatures
 };
 
@@ -70,8 +72,11 @@ Point pointFromRow(std::vector<std::string> columns, int apid, SimRandom& random
 // Fixes the raw readings of the point's band: call after changing its limits or conversion.
 void settle(Point& p);
 
-// The raw reading of a drifting point for frame `n`: the middle of its band with a slow swing
-// and a little noise, or the excursion it is on.
+// The value of a drifting point for frame `n`: the middle of its band with a slow swing and a
+// little noise, or the excursion it is on (`away`).
+double driftingValue(Point& p, std::uint64_t n, SimRandom& random, bool& away);
+// The raw reading of a value; inside the band unless `away`.
+long rawOfValue(const Point& p, double value, bool away);
 long driftingRaw(Point& p, std::uint64_t n, SimRandom& random);
 // Starts an excursion past one of the point's limits (now and then; the caller decides when).
 void startExcursion(Point& p, SimRandom& random);
