@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the telemetry side: as a stream on the telemetry link (reception,
-// re-sync, validation, counting and dispatch to the pages) and as processing-unit housekeeping
-// packets straight to their page, with either spacecraft and any persistence. No input may
-// crash, hang or read out of bounds.
+// re-sync, validation, counting and dispatch to the pages) and as packets straight to a page
+// (processing-unit housekeeping, the partner's alarm packet, the spacecraft's packets), with
+// either spacecraft and any persistence. No input may crash, hang or read out of bounds.
 
 #include "FuzzConsole.h"
 #include "rt/Dialogs.h"
@@ -57,12 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.frames().dataReady(in);
         c.frames().readTimedOut(in);
     } else {
-        // Whole packets, each padded with zeros to the packet area's size.
+        // Whole packets, each padded with zeros to the packet area's size, to one page.
         std::array<std::uint8_t, orv::ProcessingUnitPages::kPacketBytes> packet{};
         for (std::size_t at = 0; at < size; at += packet.size()) {
             packet.fill(0);
             std::memcpy(packet.data(), data + at, std::min(packet.size(), size - at));
-            c.housekeeping().ProcessUnitHousekeeping(packet.data());
+            switch ((mode >> 1) % 3) {
+            case 0:
+                c.housekeeping().ProcessUnitHousekeeping(packet.data());
+                break;
+            case 1:
+                c.partnerAlarms().ProcessPartnerAlarmPacket(packet.data());
+                break;
+            default:
+                c.spacecraftPage().ShowSpacecraftTelemetry(packet.data(), (mode >> 3) % 5);
+            }
         }
     }
     return 0;

@@ -11,10 +11,6 @@ namespace orv {
 
 namespace {
 
-constexpr std::string_view kSuffixTexts[SpacecraftPage::kSuffixes] = {"_00B", "_00C", "_00D",
-                                                                      "_01C", "_01E"};
-constexpr int kApids[SpacecraftPage::kSuffixes] = {11, 12, 13, 28, 30};
-
 // The four bands of the check, in the order they are tried, with what the alarm line says.
 enum Band : int { RedLow, YellowLow, RedHigh, YellowHigh, Nominal };
 constexpr const char* kBandText[4] = {"; rl =", "; yl = ", "; rh = ", "; yh = "};
@@ -37,12 +33,12 @@ SpacecraftPage::SpacecraftPage(Services& services, LimitChecker& limits, Telemet
     : m_services(services), m_limits(limits), m_watch(watch) {}
 
 std::string_view SpacecraftPage::suffix(int index) {
-    return index >= 0 && index < kSuffixes ? kSuffixTexts[index] : std::string_view();
+    return index >= 0 && index < kSuffixes ? kSpacecraftSuffixes[index] : std::string_view();
 }
 
 int SpacecraftPage::suffixIndex(int apid) {
     for (int i = 0; i < kSuffixes; ++i)
-        if (kApids[i] == apid) return i;
+        if (kSpacecraftApids[i] == apid) return i;
     return -1;
 }
 
@@ -87,7 +83,7 @@ void SpacecraftPage::refreshMatches() {
             Match& m = m_matches[k][std::size_t(s)];
             m = Match{};
             if (label.empty()) continue;
-            m.mnemonic = label + std::string(kSuffixTexts[s]);
+            m.mnemonic = label + std::string(kSpacecraftSuffixes[s]);
             const PointHit hit = table.LookupSpacecraftPoint(m.mnemonic);
             if (!hit) continue;
             const SpacecraftRow& row = table.row(hit.row);
@@ -115,7 +111,7 @@ void SpacecraftPage::beginPacket() {
 
 void SpacecraftPage::ShowSpacecraftTelemetry(const std::uint8_t* packet, std::string_view s) {
     for (int i = 0; i < kSuffixes; ++i)
-        if (kSuffixTexts[i] == s) return ShowSpacecraftTelemetry(packet, i);
+        if (kSpacecraftSuffixes[i] == s) return ShowSpacecraftTelemetry(packet, i);
 }
 
 void SpacecraftPage::ShowSpacecraftTelemetry(const std::uint8_t* packet, int s) {

@@ -24,7 +24,7 @@ class SpacecraftPage {
   public:
     // The packet area of a telemetry frame; offsets beyond it read as 0.
     static constexpr std::size_t kPacketBytes = 272;
-    static constexpr int kSuffixes = 5;
+    static constexpr int kSuffixes = int(kSpacecraftSuffixes.size());
     static constexpr std::size_t kValueChars = 13;
 
     SpacecraftPage(Services& services, LimitChecker& limits, TelemetryWatch& watch);

@@ -83,5 +83,47 @@ TEST_F(SimulatedTelemetryTest, every_labelled_spacecraft_point_is_shown) {
     }
 }
 
+TEST_F(SimulatedTelemetryTest, partner_alarm_flags_set_and_clear_over_the_alarm_cycle) {
+    namespace D5 = ui::PDHK_5;
+    const struct {
+        std::uint64_t until; // frames sent so far; the field order of page 5 is the log's
+        Rgb channel, monitor;
+        std::vector<std::string> logged;
+    } steps[] = {
+        {1300,
+         colors::Yellow,
+         colors::Yellow,
+         {"PLIMIT_ALARM_FLAGS SW EXCEEDED SAFING LIMIT FOR AT LEAST 1 POINT.",
+          "PANA00_FLAGS ANALOG YELLOW LIMIT FAILURE."}},
+        {1550,
+         colors::Red,
+         colors::Red,
+         {"PLIMIT_ALARM_FLAGS RED LIMIT FAILURE DETECTED.",
+          "PANA00_FLAGS ANALOG RED LIMIT FAILURE."}},
+        {1650, colors::Red, colors::Red, {}},
+        {1800, colors::White, colors::White, {}},
+    };
+    std::uint64_t sent = 0;
+    takeLogTexts();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.until);
+        send(s.until - sent, sent + 1);
+        sent = s.until;
+        EXPECT_EQ(field(ui::PanelId::PDHK_5, D5::PANA00_FLAGS).backColor, s.channel);
+        EXPECT_EQ(field(ui::PanelId::PDHK_5, D5::PLIMIT_ALARM_FLAGS).backColor, s.monitor);
+        EXPECT_EQ(field(ui::PanelId::PDHK_5, D5::PANA01_FLAGS).backColor, colors::White);
+        std::vector<std::string> alarms;
+        for (const std::string& line : takeLogTexts())
+            if (line.find("FAILURE") != std::string::npos ||
+                line.find("SAFING") != std::string::npos)
+                alarms.push_back(line);
+        EXPECT_EQ(alarms, s.logged);
+    }
+    EXPECT_EQ(field(ui::PanelId::PDHK_1, ui::PDHK_1::PHK_FORMAT_ID).text, "2A");
+    EXPECT_EQ(field(ui::PanelId::PDHK_1, ui::PDHK_1::PHV_RAMP_STATUS).text, "2");
+    EXPECT_EQ(field(ui::PanelId::PDHK_1, ui::PDHK_1::PHV_ENABLE_STATUS).text, "3");
+    EXPECT_NE(field(ui::PanelId::PDHK_5, D5::TIME).text, "");
+}
+
 } // namespace
 } // namespace orv::test

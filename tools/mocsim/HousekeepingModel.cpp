@@ -3,6 +3,7 @@
 #include "db/Conversions.h"
 #include "tlm/DeclaredPoints.h"
 #include "tools/mocsim/SepModel.h"
+#include "tools/mocsim/PartnerModel.h"
 #include "tools/mocsim/SpacecraftModel.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ bool HousekeepingModel::load(const std::filesystem::path& missionDir) {
     auto spacecraft = std::make_shared<SpacecraftModel>(m_db, m_random);
     for (const int apid : SpacecraftModel::kApids)
         addSource(apid, spacecraft);
+    addSource(787, std::make_shared<PartnerModel>(m_db));
     return true;
 }
 

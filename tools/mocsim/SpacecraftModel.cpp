@@ -29,7 +29,7 @@ SpacecraftModel::SpacecraftModel(const Databases& db, SimRandom& random) : m_ran
     const SpacecraftTable& table = db.spacecraft();
     int statusWords = 0;
     for (std::size_t s = 0; s < kApids.size(); ++s) {
-        const std::string suffix(SpacecraftPage::suffix(int(s)));
+        const std::string suffix(kSpacecraftSuffixes[s]);
         for (const std::string& label : db.spacecraftLabels()) {
             if (label.empty()) continue;
             const std::string mnemonic = label + suffix;

@@ -6,6 +6,7 @@
 // instrument's feeds are on and the heaters cycle; the alive and packet counters count; the
 // status words are OK, now and then NO_RESPONSE for a while.
 
+#include "tlm/SpacecraftRows.h"
 #include "tools/mocsim/PacketSource.h"
 #include "tools/mocsim/SimRandom.h"
 #include "tools/mocsim/SimulatedPoint.h"
@@ -21,8 +22,7 @@ namespace orv::sim {
 
 class SpacecraftModel : public PacketSource {
   public:
-    // The APIDs and their suffixes, as the console dispatches them.
-    static constexpr std::array<int, 5> kApids = {11, 12, 13, 28, 30};
+    static constexpr const auto& kApids = kSpacecraftApids;
 
     SpacecraftModel(const Databases& db, SimRandom& random);
     void fill(std::uint8_t* packet, const PacketMoment& at) override;
