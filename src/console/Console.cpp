@@ -35,7 +35,6 @@ Console::Console(ConsoleEnvironment env)
       m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
       m_housekeeping(m_services, m_limits, m_verification), m_tableDumps(m_services, m_decoder),
       m_eventPackets(m_services), m_sep(m_services, m_limits, m_housekeeping),
-      m_housekeeping(m_services, m_limits, m_verification),
       m_partnerAlarms(m_services, m_limits, m_housekeeping),
       m_spacecraftPage(m_services, m_limits, m_supervisor),
       m_packets(m_services, m_grace, m_recording), m_relay(m_services),

@@ -1,9 +1,9 @@
 #include "tlm/PartnerAlarmPage.h"
 
 #include "app/Services.h"
+#include "tlm/CalendarTimeText.h"
 #include "tlm/FixedText.h"
 #include "tlm/LimitChecker.h"
-#include "tlm/CalendarTimeText.h"
 #include "tlm/PageFieldSteps.h"
 #include "tlm/PartnerRows.h"
 #include "tlm/ProcessingUnitPages.h"

@@ -2,8 +2,8 @@
 
 #include "db/Conversions.h"
 #include "tlm/DeclaredPoints.h"
-#include "tools/mocsim/SepModel.h"
 #include "tools/mocsim/PartnerModel.h"
+#include "tools/mocsim/SepModel.h"
 #include "tools/mocsim/SpacecraftModel.h"
 
 #include <algorithm>

@@ -287,7 +287,7 @@ void SepModel::fill(std::uint8_t* packet, const PacketMoment& at) {
     const std::int64_t onboardSeconds = at.onboardSeconds;
     // The model's pace is the suite's own packets, whatever else the link carries.
     const std::uint64_t n = m_packets++;
-    if (n >= m_nextExcursion) startExcursion(n);
+    if (at.excursions && n >= m_nextExcursion) startExcursion(n);
     // 272 bytes of packet area, the last one the frame's checksum.
     constexpr int kArea = 271;
     for (Point& p : m_points) {
