@@ -285,6 +285,9 @@ void TableDumps::showLimits(Page& page, const std::uint8_t* packet, const TimeTe
         return;
     }
     const bool firstHalf = packet[14] == 10;
+    // Either half gives every value field of the page its white background.
+    for (int f : page.fields)
+        ui.SetCtrlAttribute(page.handle, f, CtrlAttr::BackColor, int(colors::White));
     std::size_t field = 0;
     for (int block = 0; block < kLimitBlocks; ++block) {
         const int blockStart = kImageStart + kLimitBlockStride * block;

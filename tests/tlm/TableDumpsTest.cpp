@@ -5,6 +5,7 @@
 #include "ui/panels/Cmdseq.h"
 #include "ui/panels/Orval.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -120,9 +121,11 @@ TEST_F(TableDumpsTest, the_limit_table_takes_two_packets) {
     Packet second = dump(10);
     second[15] = 0x44;                      // block 10, entry 29 (offset 36): byte 271 - 256
     second[15 + 22 * 14 + 37 - 256] = 0x55; // block 14, entry 30
-    show(first);
-    show(second);
     auto at = [](int block, int e) { return block == 0 ? e : 31 + 17 * (block - 1) + e - 14; };
+    show(first);
+    EXPECT_EQ(field(P::TABLE_PAGE_42, at(14, 30)).backColor, colors::White); // every field
+    EXPECT_EQ(value(P::TABLE_PAGE_42, at(14, 30)), 0);
+    show(second);
     EXPECT_EQ(value(P::TABLE_PAGE_42, at(3, 15)), 0x22);
     EXPECT_EQ(value(P::TABLE_PAGE_42, at(10, 28)), 0x33);
     EXPECT_EQ(value(P::TABLE_PAGE_42, at(10, 29)), 0x44);
@@ -210,6 +213,23 @@ TEST_F(TableDumpsTest, an_entry_outside_the_packet_is_reported_once_not_read) {
                   "TABLE 4 IS NOT DEFINED IN VANTOR_TBL.TXT: ITS DUMP IS NOT SHOWN",
                   "TABLE 5 IS NOT DEFINED IN VANTOR_TBL.TXT: ITS DUMP IS NOT SHOWN",
                   "TABLE 8 IS NOT DEFINED IN VANTOR_TBL.TXT: ITS DUMP IS NOT SHOWN"}));
+}
+
+TEST_F(TableDumpsTest, a_table_longer_than_its_page_is_reported_once_and_keeps_its_page) {
+    std::string definitions = "(ID=1)\nhead\n";
+    for (int e = 0; e < 18; ++e)
+        definitions += std::to_string(e) + "\t1\tE" + std::to_string(e) + "\tU\t0\tEntry\n";
+    m_console->databases().setTableDefinitions(definitions + "(ID=16)\n");
+    takeLogTexts();
+    Packet p = dump(1);
+    p[15 + 15] = 9;
+    show(p);
+    show(p);
+    const auto logged = takeLogTexts();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged[0], "TABLE 1 HAS 18 ENTRIES, ITS PAGE SHOWS 16");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), logged[0]), 1);
+    EXPECT_EQ(value(P::TABLE_PAGE_35, 15), 9); // the fields it has are filled
 }
 
 TEST_F(TableDumpsTest, definition_buttons_show_the_description_or_spare) {
