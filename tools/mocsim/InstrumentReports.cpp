@@ -252,12 +252,11 @@ void InstrumentReports::fillDump(std::uint8_t* packet, const PacketMoment&) {
     std::copy(p.begin() + 6, p.end() - 1, packet + 6);
 }
 
-void InstrumentReports::fillEvents(std::uint8_t* packet, const PacketMoment& at) {
+void InstrumentReports::fillEvents(std::uint8_t* packet, const PacketMoment&) {
     std::memset(packet + 6, 0, kPacketBytes - 7);
     // Now and then the unit reports an error of its own.
     if (!m_errorCodes.empty() && m_model.random().oneIn(400))
         error(m_errorCodes[m_model.random().below(std::uint32_t(m_errorCodes.size()))], 0, 0);
-    (void)at;
     int r = 0;
     for (; r < kRecordsPerPacket && !m_events.empty(); ++r) {
         const Event& e = m_events.front();
