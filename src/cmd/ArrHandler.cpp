@@ -148,9 +148,7 @@ std::optional<int> ArrHandler::waitDuty() {
             giveUp();
         return std::nullopt;
     case Success:
-        m_state = Idle;
-        m_counter = 0;
-        m_commanding.keepCounts();
+        settleSuccess();
         return std::nullopt;
     case Error: {
         m_counter = 0;
@@ -165,6 +163,17 @@ std::optional<int> ArrHandler::waitDuty() {
     default:
         return std::nullopt;
     }
+}
+
+void ArrHandler::settleSuccess() {
+    m_state = Idle;
+    m_counter = 0;
+    m_commanding.keepCounts();
+}
+
+bool ArrHandler::readyForMessage() {
+    if (m_state == Success) settleSuccess();
+    return m_state == Idle;
 }
 
 void ArrHandler::resend() {

@@ -48,6 +48,9 @@ class ArrHandler {
     int state() const { return m_state; }
     // Commands may leave the console.
     bool idle() const { return m_state == Idle; }
+    // A message may be sent now: idle, or the success reply to the last one is in (it is then
+    // settled at once, as the next tick would settle it).
+    bool readyForMessage();
     void setState(int state) { m_state = state; }
     int counter() const { return m_counter; }
     int lastStatus() const { return m_lastStatus; }
@@ -67,6 +70,7 @@ class ArrHandler {
 
   private:
     void show(const std::string& line);
+    void settleSuccess();
     void resend();
     void giveUp();
 

@@ -17,6 +17,9 @@ class LineInterpreter {
     virtual void scriptCanceled() = 0;
     // A line was not sent: a running script waits before its next line.
     virtual void pauseScriptQueue() = 0;
+    // A script runs (its level is above 0) and partner SCMs were not allowed meanwhile
+    // (sendscm): partner SCMs and sends of stored SCMs are refused.
+    virtual bool refusesPartnerScms() const = 0;
 
   protected:
     ~LineInterpreter() = default;

@@ -76,6 +76,13 @@ void ScmAssembler::clearCommandField() {
         m_services.ui().SetCtrlVal(ui::CMDPANEL::CMD_LINE, "");
 }
 
+void ScmAssembler::saveSent(const std::uint8_t* message, std::size_t size) {
+    if (!m_saving) return;
+    RecordingFiles& files = m_road.recording;
+    if (!files.scmFile().isOpen()) files.open(RecordingKind::Scm);
+    files.recordScm(message, size);
+}
+
 void ScmAssembler::send() {
     CommandLinkPort& link = m_road.link;
     const std::vector<std::uint8_t>& message = m_commanding.lastMessage();
@@ -106,11 +113,7 @@ void ScmAssembler::send() {
         return;
     }
 
-    if (m_saving) {
-        RecordingFiles& files = m_road.recording;
-        if (!files.scmFile().isOpen()) files.open(RecordingKind::Scm);
-        files.recordScm(message.data(), message.size());
-    }
+    saveSent(message.data(), message.size());
     m_road.arr.messageSent();
     m_services.LogEvent(text, colors::Green);
     m_road.verification.addSentPackets(m_commanding.pending());

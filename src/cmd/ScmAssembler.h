@@ -49,6 +49,8 @@ class ScmAssembler {
     // Script keyword savecmd: sent messages are appended to the day's .svc file.
     void setSavingCommands(bool on) { m_saving = on; }
     bool savingCommands() const { return m_saving; }
+    // A message was sent: with command saving on, it is appended to the day's .svc file.
+    void saveSent(const std::uint8_t* message, std::size_t size);
 
     // Header bytes 0-131 as characters, then every byte from 132 on as two hexadecimal digits.
     static std::string messageText(const std::uint8_t* message, std::size_t size);

@@ -138,11 +138,17 @@ const ScmHeaderPanel::Header& ScmHeaderPanel::stampMessage(std::size_t messageSi
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06zu", (messageSize - 14) % 1000000);
     std::memcpy(&m_header[4], digits, 6);
+    nextMessageNumber();
+    std::memcpy(&m_header[60], comment.data(), comment.size());
+    return m_header;
+}
+
+std::string_view ScmHeaderPanel::nextMessageNumber() {
+    char digits[16];
     long number = (decimalValue(std::string_view(&m_header[10], 4)) + 1) % 10000;
     std::snprintf(digits, sizeof digits, "%04ld", number);
     std::memcpy(&m_header[10], digits, 4);
-    std::memcpy(&m_header[60], comment.data(), comment.size());
-    return m_header;
+    return std::string_view(&m_header[10], 4);
 }
 
 bool ScmHeaderPanel::enableTimeSet() const {

@@ -54,6 +54,9 @@ class ScmHeaderPanel {
     // A message of that many bytes is complete: the header takes its length, the next SCM number
     // and the comment area, and is the message's header.
     const Header& stampMessage(std::size_t messageSize, const CommentArea& comment);
+    // The console's message sequence number goes on by one (9999 is followed by 0000); its four
+    // digits, which the header now holds.
+    std::string_view nextMessageNumber();
     // The header's enable time read as a decimal number is not 0.
     bool enableTimeSet() const;
     // The header's number of packets (its two characters as a decimal number).

@@ -14,7 +14,8 @@ Console::Console(ConsoleEnvironment env)
       m_services({m_ui, m_dialogs, m_env.clock, m_gate, m_callbacks, m_config, m_databases,
                   m_eventLog, m_env.workDir}),
       m_eventLog(m_services, m_recording), m_recording(m_services), m_grace(m_config),
-      m_supervisor(m_services, m_links, m_recording, m_arr, m_email, m_scripts, m_schedule),
+      m_supervisor(m_services, m_links, m_recording, m_arr, m_email, m_scripts, m_schedule,
+                   m_scmServer),
       m_mocCommandPort(m_links), m_commandLink(m_mocCommandPort),
       m_scmHeader(m_services, m_commanding),
       m_verification(m_services, m_commanding, m_scmHeader, m_grace),
@@ -24,12 +25,16 @@ Console::Console(ConsoleEnvironment env)
       m_quickCommands(m_services),
       m_interpreter(m_services, {m_commandLine, m_scripts, m_variables, m_conditions, m_sequence,
                                  m_schedule, m_encoder, m_scmHeader, m_scmAssembler, m_recording,
-                                 m_links, m_quickCommands}),
+                                 m_links, m_quickCommands, m_partnerScm}),
       m_variables(m_services), m_conditions(m_databases, m_scripts, m_variables),
       m_scripts(m_services, {m_encoder, m_commanding, m_commandLine, m_arr, m_interpreter,
                              m_scmAssembler, m_conditions}),
       m_sequence(m_services, m_encoder, m_commanding, m_scripts), m_schedule(m_services),
       m_scriptPanel(m_services, m_scripts),
+      m_scmServer(m_services, m_partnerScm, m_arr, m_commandLine),
+      m_partnerScm(m_services, m_commanding,
+                   {m_scmHeader, m_decoder, m_commandLink, m_arr, m_verification, m_scmAssembler,
+                    m_interpreter, m_scmServer}),
       m_encoder(m_services, m_commanding, m_scmHeader, m_scmAssembler, m_commandLine),
       m_commandLine(m_services, m_commanding, m_encoder, m_arr, m_interpreter),
       m_decoder(m_services), m_limits(m_services, m_grace, m_recording),
@@ -64,6 +69,7 @@ void Console::registerCallbacks() {
     m_layouts.registerCallbacks();
     m_links.registerCallbacks();
     m_relay.registerCallbacks();
+    m_scmServer.registerCallbacks();
     m_packets.registerCallbacks();
     m_tableDumps.registerCallbacks();
     m_email.registerCallbacks();
@@ -111,6 +117,8 @@ void Console::registerCallbacks() {
     m_supervisor.markUnitDisplaysStale.subscribe([this] { m_partnerAlarms.markStale(); });
     m_supervisor.markSpacecraftDisplaysStale.subscribe([this] { m_spacecraftPage.markStale(); });
     m_links.commandDataReady.subscribe([this] { m_arr.dataReady(); });
+    // A partner whose SCM went out gets the MOC's success reply.
+    m_arr.forwardSuccess = [this](const std::uint8_t* arr) { m_partnerScm.arrSucceeded(arr); };
 }
 
 void Console::registerScriptCallbacks() {

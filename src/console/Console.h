@@ -18,6 +18,7 @@
 #include "cmd/CommandLinkSwitch.h"
 #include "cmd/CommandVerification.h"
 #include "cmd/Commanding.h"
+#include "cmd/PartnerScm.h"
 #include "cmd/ScmAssembler.h"
 #include "cmd/ScmHeaderPanel.h"
 #include "console/Supervisor.h"
@@ -25,6 +26,7 @@
 #include "link/FrameReceiver.h"
 #include "link/MocCommandPort.h"
 #include "link/MocLinks.h"
+#include "link/ScmServer.h"
 #include "link/TelemetryRelayServer.h"
 #include "rt/CallbackRegistry.h"
 #include "rt/Clock.h"
@@ -136,6 +138,8 @@ class Console {
     SequenceRecorder& sequence() { return m_sequence; }
     Schedule& schedule() { return m_schedule; }
     ScriptPanel& scriptPanel() { return m_scriptPanel; }
+    ScmServer& scmServer() { return m_scmServer; }
+    PartnerScm& partnerScm() { return m_partnerScm; }
 
     // The handle of a loaded panel, 0 before it is loaded.
     int panel(ui::PanelId id) const { return m_services.panel(id); }
@@ -146,9 +150,9 @@ class Console {
     int Quit_a(const UiEvent& event);
 
     // Declared so that every object handed on as one of its interfaces (TelemetryWatch,
-    // CommandLinkPort, LineInterpreter, QuickCommandFile) is made before the subsystems it is
-    // handed to; a
-    // reference to a concrete subsystem may be handed on before that one is made.
+    // CommandLinkPort, LineInterpreter, QuickCommandFile, PartnerLink) is made before the
+    // subsystems it is handed to; a reference to a concrete subsystem may be handed on before
+    // that one is made.
     ConsoleEnvironment m_env;
     EventGate m_gate;
     ModalDialogs m_dialogs;
@@ -177,6 +181,8 @@ class Console {
     SequenceRecorder m_sequence;
     Schedule m_schedule;
     ScriptPanel m_scriptPanel;
+    ScmServer m_scmServer;
+    PartnerScm m_partnerScm;
     CommandEncoder m_encoder;
     CommandLine m_commandLine;
     CommandDecoder m_decoder;

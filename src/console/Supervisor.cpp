@@ -7,6 +7,7 @@
 #include "link/MocLinks.h"
 #include "script/Schedule.h"
 #include "script/ScriptRunner.h"
+#include "link/ScmServer.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 
@@ -118,6 +119,9 @@ int Supervisor::Tick() {
     m_scripts.pace();
 
     m_email.tick();
+
+    // A partner SCM that stopped coming is given up.
+    m_scmServer.timeoutDuty();
 
     // The first schedule entry runs when it is due.
     m_schedule.duty();

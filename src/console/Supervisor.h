@@ -13,6 +13,7 @@ class MocLinks;
 class RecordingFiles;
 class Schedule;
 class ScriptRunner;
+class ScmServer;
 class Services;
 struct UiEvent;
 
@@ -28,6 +29,9 @@ class Supervisor : public TelemetryWatch {
                EmailAlerts& email, ScriptRunner& scripts, Schedule& schedule)
         : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email),
           m_scripts(scripts), m_schedule(schedule) {}
+               EmailAlerts& email, ScmServer& scmServer)
+        : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email),
+          m_scmServer(scmServer) {}
 
     int Tick();
     int ResetTime(const UiEvent& event);
@@ -66,6 +70,7 @@ class Supervisor : public TelemetryWatch {
     EmailAlerts& m_email;
     ScriptRunner& m_scripts;
     Schedule& m_schedule;
+    ScmServer& m_scmServer;
     unsigned m_tickCounter = 0;
     int m_telemetrySilence = 0;
     int m_reconnectionWait = 0;

@@ -9,7 +9,6 @@
 namespace orv {
 
 namespace {
-constexpr int kListenAddressLine = 29;
 constexpr int kSilencedPeersLine = 30;
 
 std::string upper(std::string s) {
@@ -19,9 +18,8 @@ std::string upper(std::string s) {
 }
 } // namespace
 
-TelemetryRelayServer::TelemetryRelayServer(Services& services) : m_services(services) {
-    m_slots.fill(-1);
-}
+TelemetryRelayServer::TelemetryRelayServer(Services& services)
+    : m_services(services), m_table(services, "TCLIENT_", kSlots) {}
 
 TelemetryRelayServer::~TelemetryRelayServer() = default;
 
@@ -43,29 +41,7 @@ int TelemetryRelayServer::port() const {
 }
 
 int TelemetryRelayServer::clientCount() const {
-    return int(std::count_if(m_slots.begin(), m_slots.end(), [](int h) { return h >= 0; }));
-}
-
-void TelemetryRelayServer::findRows() {
-    if (m_rowsFound) return;
-    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
-    if (panel <= 0) return;
-    UserInterface& ui = m_services.ui();
-    for (int i = 0; i < kSlots; ++i) {
-        std::string base = "TCLIENT_" + std::to_string(i + 1);
-        m_rows[std::size_t(i)] = {ui.findControl(panel, base + "_LAMP"),
-                                  ui.findControl(panel, base),
-                                  ui.findControl(panel, base + "_DISC")};
-    }
-    m_rowsFound = true;
-}
-
-std::string TelemetryRelayServer::listenAddress() const {
-    // The relay serves this workstation unless the configuration opens it to the network.
-    std::string_view a = m_services.config().value(kListenAddressLine);
-    if (a.empty()) return "127.0.0.1";
-    if (a == "*" || a == "0.0.0.0") return {};
-    return std::string(a);
+    return m_table.count();
 }
 
 bool TelemetryRelayServer::silenced(const std::string& name) const {
@@ -85,12 +61,6 @@ bool TelemetryRelayServer::silenced(const std::string& name) const {
     return false;
 }
 
-std::string TelemetryRelayServer::peerName(int client) const {
-    std::string name = m_server->peerName(client);
-    if (name.empty()) name = m_server->peerAddress(client);
-    return upper(name.substr(0, kNameMax));
-}
-
 void TelemetryRelayServer::setServerLamp(bool on) {
     if (m_services.isLoaded(ui::PanelId::RELAY_SERVERS))
         m_services.ui().SetCtrlVal(ui::RELAY_SERVERS::TSERV_LAMP, on ? 1.0 : 0.0);
@@ -102,17 +72,9 @@ void TelemetryRelayServer::showClientCount() {
 }
 
 void TelemetryRelayServer::freeSlot(int slot, bool disconnect) {
-    int& handle = m_slots[std::size_t(slot)];
+    int handle = m_table.handle(slot);
     if (disconnect && handle >= 0 && m_server) m_server->disconnectClient(handle);
-    handle = -1;
-    m_names[std::size_t(slot)].clear();
-    findRows();
-    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
-    const Row& row = m_rows[std::size_t(slot)];
-    if (panel > 0 && row.name >= 0) {
-        m_services.ui().SetCtrlVal(panel, row.name, "");
-        m_services.ui().SetCtrlVal(panel, row.lamp, 0.0);
-    }
+    m_table.release(slot);
     showClientCount();
 }
 
@@ -138,7 +100,8 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
                 [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
-        if (port < 0 || port > 65535 || m_server->listen(listenAddress(), port) != NoError) {
+        if (port < 0 || port > 65535 ||
+            m_server->listen(ClientTable::listenAddress(m_services.config()), port) != NoError) {
             m_services.LogEvent("RegisterTCPServer failed!", colors::Red);
         } else {
             m_services.LogEvent("Telemetry Port: TCP/IP SERVER " + std::to_string(m_server->port()),
@@ -169,34 +132,24 @@ void TelemetryRelayServer::serverEvent(int client, TcpEvent event, int error) {
 }
 
 void TelemetryRelayServer::clientConnected(int client) {
-    auto free = std::find(m_slots.begin(), m_slots.end(), -1);
-    if (free == m_slots.end()) {
+    int slot = m_table.freeSlot();
+    if (slot < 0) {
         // Not in the table: it stays connected and is sent nothing.
         m_services.LogEvent("Client failed to connect!", colors::Yellow);
         return;
     }
-    int slot = int(free - m_slots.begin());
-    *free = client;
-    std::string name = peerName(client);
-    m_names[std::size_t(slot)] = name;
+    std::string name = ClientTable::peerName(*m_server, client);
     setServerLamp(true);
-    findRows();
-    int panel = m_services.panel(ui::PanelId::RELAY_CLIENTS);
-    const Row& row = m_rows[std::size_t(slot)];
-    if (panel > 0 && row.name >= 0) {
-        m_services.ui().SetCtrlVal(panel, row.lamp, 1.0);
-        m_services.ui().SetCtrlVal(panel, row.name, name);
-    }
+    m_table.occupy(slot, client, name);
     showClientCount();
     if (!silenced(name))
         m_services.LogEvent(name + " CONNECTED TO TELEMETRY SERVER", colors::Green);
 }
 
 void TelemetryRelayServer::clientDisconnected(int client) {
-    auto it = std::find(m_slots.begin(), m_slots.end(), client);
-    if (it == m_slots.end()) return; // never served, or already dropped
-    int slot = int(it - m_slots.begin());
-    std::string name = m_names[std::size_t(slot)];
+    int slot = m_table.slotOf(client);
+    if (slot < 0) return; // never served, or already dropped
+    std::string name = m_table.name(slot);
     freeSlot(slot, false);
     if (!silenced(name))
         m_services.LogEvent(name + " DISCONNECTED FROM TELEMETRY SERVER", colors::Green);
@@ -211,7 +164,7 @@ void TelemetryRelayServer::clientData(int client) {
             m_services.LogEvent("TCP Server read error!", colors::Yellow);
             return;
         }
-        std::string name = peerName(client);
+        std::string name = ClientTable::peerName(*m_server, client);
         int notice = m_services.panel(ui::PanelId::CLIENT_NOTICE);
         if (notice <= 0) continue;
         UserInterface& ui = m_services.ui();
@@ -225,13 +178,13 @@ void TelemetryRelayServer::clientData(int client) {
 void TelemetryRelayServer::relayFrame(const std::uint8_t* frame, int length) {
     if (!m_server) return;
     for (int slot = 0; slot < kSlots; ++slot) {
-        int handle = m_slots[std::size_t(slot)];
+        int handle = m_table.handle(slot);
         if (handle < 0) continue;
         int r =
             m_server->write(handle, reinterpret_cast<const char*>(frame), length, kWriteTimeoutMs);
         if (r >= 0 || r < -18) continue;
         // The client's own row is cleared: two clients of one host have rows with one name.
-        std::string name = m_names[std::size_t(slot)];
+        std::string name = m_table.name(slot);
         freeSlot(slot, true);
         m_services.LogEvent("TCP Write Error! " + std::string(tcpErrorText(r)) + " " + name,
                             colors::Yellow);
@@ -252,15 +205,13 @@ int TelemetryRelayServer::Display_TServers(const UiEvent& event) {
 
 int TelemetryRelayServer::DisconnectTServer(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
-    findRows();
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_rows[std::size_t(slot)].disconnect != event.control) continue;
-        if (m_slots[std::size_t(slot)] < 0) break; // an empty row has nobody to disconnect
-        m_services.LogEvent(m_names[std::size_t(slot)] + " DISCONNECTED FROM TELEMETRY SERVER",
+    int slot = m_table.slotOfButton(event.control);
+    // An empty row has nobody to disconnect.
+    if (slot >= 0 && m_table.handle(slot) >= 0) {
+        m_services.LogEvent(m_table.name(slot) + " DISCONNECTED FROM TELEMETRY SERVER",
                             colors::Green);
         freeSlot(slot, true);
         if (clientCount() == 0) setServerLamp(false);
-        break;
     }
     m_services.focus().makeCommandLineActive();
     return 0;
@@ -269,7 +220,7 @@ int TelemetryRelayServer::DisconnectTServer(const UiEvent& event) {
 int TelemetryRelayServer::DisconnectAll(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     for (int slot = 0; slot < kSlots; ++slot)
-        if (m_slots[std::size_t(slot)] >= 0) freeSlot(slot, true);
+        if (m_table.handle(slot) >= 0) freeSlot(slot, true);
     m_services.focus().makeCommandLineActive();
     return 0;
 }

@@ -3,6 +3,7 @@
 // the relay client panel; the short texts clients send back appear in the client notice. A
 // client whose output has not drained for the write time-out is dropped; nobody waits for it.
 
+#include "link/ClientTable.h"
 #include "rt/TcpError.h"
 #include "rt/UiEvent.h"
 
@@ -22,7 +23,6 @@ class TelemetryRelayServer {
     static constexpr int kSlots = 20;
     static constexpr int kWriteTimeoutMs = 5000;
     static constexpr int kReadMax = 499;
-    static constexpr int kNameMax = 199;
 
     explicit TelemetryRelayServer(Services& services);
     ~TelemetryRelayServer();
@@ -39,13 +39,9 @@ class TelemetryRelayServer {
     bool listening() const;
     int port() const; // the port listened on, 0 when off
     int clientCount() const;
-    int slotHandle(int slot) const { return m_slots[std::size_t(slot)]; }
+    int slotHandle(int slot) const { return m_table.handle(slot); }
 
   private:
-    struct Row {
-        int lamp = -1, name = -1, disconnect = -1;
-    };
-    void findRows();
     void serverEvent(int client, TcpEvent event, int error);
     void clientConnected(int client);
     void clientDisconnected(int client);
@@ -53,16 +49,11 @@ class TelemetryRelayServer {
     void freeSlot(int slot, bool disconnect);
     void showClientCount();
     bool silenced(const std::string& name) const;
-    std::string peerName(int client) const;
-    std::string listenAddress() const;
     void setServerLamp(bool on);
 
     Services& m_services;
     std::unique_ptr<TcpServer> m_server;
-    std::array<int, kSlots> m_slots;
-    std::array<std::string, kSlots> m_names;
-    std::array<Row, kSlots> m_rows;
-    bool m_rowsFound = false;
+    ClientTable m_table;
     bool m_usedBefore = false;
     int m_lastPort = 0;
     std::array<char, kReadMax + 1> m_readBuffer{};

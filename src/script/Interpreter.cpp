@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "cmd/CommandEncoder.h"
 #include "cmd/CommandLine.h"
+#include "cmd/PartnerScm.h"
 #include "cmd/ScmAssembler.h"
 #include "link/MocLinks.h"
 #include "script/ConditionWait.h"
@@ -114,7 +115,7 @@ constexpr Interpreter::Row kRows[] = {
     {Keyword::Load, "load", firstLetter},
     {Keyword::Schedule, "schedule", firstLetter},
     {Keyword::Emalert, "emalert", firstLetter, "e-mail alerts: switches them on or off"},
-    {Keyword::Send, "send", firstLetter, "partner SCM forwarding: sends a stored SCM file"},
+    {Keyword::Send, "send", firstLetter},
 };
 
 const Interpreter::Row& rowOf(Keyword k) {
@@ -252,9 +253,10 @@ Interpreter::Outcome Interpreter::run(const Row& row, const std::string& squeeze
         return load(squeezed);
     case Keyword::Schedule:
         return m_parts.schedule.LoadSchedule(squeezed, raw) ? Outcome::Handled : Outcome::Unhandled;
+    case Keyword::Send:
+        return send(raw);
     case Keyword::Page:
     case Keyword::Emalert:
-    case Keyword::Send:
         break;
     }
     return Outcome::NotRecognised;
@@ -389,6 +391,18 @@ void Interpreter::scriptCanceled() {
 
 void Interpreter::pauseScriptQueue() {
     m_parts.runner.pauseQueue();
+}
+
+Interpreter::Outcome Interpreter::send(std::string& raw) {
+    int status = m_parts.partnerScm.SendStoredScm(raw);
+    if (status == PartnerScm::NotOpened) return Outcome::NotRecognised;
+    // A file chosen in the dialog is what the event log echoes.
+    if (status == PartnerScm::ChosenInDialog) raw = m_parts.partnerScm.chosenFile();
+    return Outcome::Handled;
+}
+
+bool Interpreter::refusesPartnerScms() const {
+    return m_parts.runner.levels().current() > 0 && !m_partnerScms;
 }
 
 } // namespace orv

@@ -16,6 +16,7 @@ class CommandEncoder;
 class CommandLine;
 class ConditionWait;
 class MocLinks;
+class PartnerScm;
 class QuickCommandFile;
 class RecordingFiles;
 class Schedule;
@@ -43,6 +44,7 @@ class Interpreter : public LineInterpreter {
         RecordingFiles& recording;
         MocLinks& links;
         QuickCommandFile& quickCommands;
+        PartnerScm& partnerScm;
     };
 
     Interpreter(Services& services, Parts parts) : m_services(services), m_parts(parts) {}
@@ -51,6 +53,7 @@ class Interpreter : public LineInterpreter {
     void clearInterpreterStatus() override { m_status = 0; }
     void scriptCanceled() override;
     void pauseScriptQueue() override;
+    bool refusesPartnerScms() const override;
 
     // 0 not recognised, 1 handled.
     int status() const { return m_status; }
@@ -78,6 +81,7 @@ class Interpreter : public LineInterpreter {
     Outcome setTelemetryServer(const std::string& raw);
     Outcome setHeaderField(const std::string& raw, std::string_view word, bool ccsds);
     Outcome load(const std::string& squeezed);
+    Outcome send(std::string& raw);
 
     Services& m_services;
     Parts m_parts;

@@ -18,10 +18,6 @@ struct PendingCallback {
 
 // Callbacks of controls and panels.
 inline constexpr PendingCallback kPendingControlCallbacks[] = {
-    // Partner SCM server of the relay-server panels
-    {"SCM_SERV", "partner SCM forwarding: the SCM server switch"},
-    {"DisconnectSServer", "partner SCM forwarding: disconnects one SCM client"},
-    {"DisconnectS", "partner SCM forwarding: disconnects every SCM client"},
 
     // SEP housekeeping page
 
