@@ -158,8 +158,7 @@ int main(int argc, char** argv) {
         } else if (a == "--quiet") {
             session.quiet = true;
         } else {
-            std::fprintf(stderr, "orvalet-partnersim: unknown option %s (see --help)\n",
-                         a.c_str());
+            std::fprintf(stderr, "orvalet-partnersim: unknown option %s (see --help)\n", a.c_str());
             return 2;
         }
     }
@@ -206,9 +205,9 @@ int main(int argc, char** argv) {
     }
     if (lingerMs != 0) partner.linger(lingerMs);
 
-    bool matched = expecting ? received == expected
-                             : std::find(received.begin(), received.end(), "none") ==
-                                   received.end();
+    bool matched = expecting
+                       ? received == expected
+                       : std::find(received.begin(), received.end(), "none") == received.end();
     if (expecting && !matched) {
         std::string got, want;
         for (auto& c : received)

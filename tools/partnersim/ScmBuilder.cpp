@@ -72,9 +72,8 @@ bool expand(const CommandDatabase& db, const std::string& text, int depth,
 }
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> commandBytes(const CommandDatabase& db,
-                                                      const std::string& command,
-                                                      std::string& error) {
+std::optional<std::vector<std::uint8_t>>
+commandBytes(const CommandDatabase& db, const std::string& command, std::string& error) {
     std::vector<long long> apid;
     std::vector<std::uint8_t> data;
     bool apidTaken = false;
@@ -105,39 +104,25 @@ std::string fixed(const std::string& text, std::size_t width, char fill) {
 }
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> buildScm(const CommandDatabase& db,
-                                                  const ScmRequest& r, std::string& error) {
-    std::vector<std::uint8_t> packets;
-    std::string text;
-    int index = 0;
-    for (const std::string& command : r.commands) {
-        auto bytes = commandBytes(db, command, error);
-        if (!bytes) return std::nullopt;
-        ++index;
-        std::vector<std::uint8_t> data(bytes->begin() + 2, bytes->end());
-        if (index == 1 && data.size() < r.padDataTo) data.resize(r.padDataTo, 0);
-        std::vector<std::uint8_t> p(r.secondaryHeader ? 13 : 7, 0);
-        p[0] = std::uint8_t(0x10 | (r.secondaryHeader ? 0x08 : 0) | (*bytes)[0]);
-        p[1] = (*bytes)[1];
-        p[2] = 0xC0; // a standalone packet; the console gives it its count
-        p.insert(p.end(), data.begin(), data.end());
-        std::size_t length = p.size() - 7;
-        p[4] = std::uint8_t(length >> 8);
-        p[5] = std::uint8_t(length);
-        std::size_t checksumAt = r.secondaryHeader ? 12 : 6;
-        unsigned sum = 0;
-        for (std::uint8_t b : p)
-            sum += b;
-        p[checksumAt] = std::uint8_t((0x100 - (sum & 0xFF)) & 0xFF);
-        if (index == r.badChecksumPacket) ++p[checksumAt];
-        if (r.exchangeHeader)
-            for (std::size_t i = 0; i < 6; i += 2)
-                std::swap(p[i], p[i + 1]);
-        packets.insert(packets.end(), p.begin(), p.end());
-        if (!text.empty()) text += ",";
-        text += tokens(command).front();
-    }
+std::vector<std::uint8_t> buildPacket(const std::vector<std::uint8_t>& command,
+                                      bool secondaryHeader) {
+    std::vector<std::uint8_t> p(secondaryHeader ? 13 : 7, 0);
+    p[0] = std::uint8_t(0x10 | (secondaryHeader ? 0x08 : 0) | (command[0] & 0x07));
+    p[1] = command[1];
+    p[2] = 0xC0; // a standalone packet; the console gives it its count
+    p.insert(p.end(), command.begin() + 2, command.end());
+    std::size_t length = p.size() - 7;
+    p[4] = std::uint8_t(length >> 8);
+    p[5] = std::uint8_t(length);
+    unsigned sum = 0;
+    for (std::uint8_t b : p)
+        sum += b;
+    p[secondaryHeader ? 12 : 6] = std::uint8_t((0x100 - (sum & 0xFF)) & 0xFF);
+    return p;
+}
 
+std::vector<std::uint8_t> wrapPackets(const std::vector<std::uint8_t>& packets, int count,
+                                      const std::string& commandText, const ScmRequest& r) {
     std::vector<std::uint8_t> scm(133, ' ');
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06zu", (133 + packets.size() - 14) % 1000000);
@@ -145,15 +130,37 @@ std::optional<std::vector<std::uint8_t>> buildScm(const CommandDatabase& db,
     put(scm, 4, r.lengthField.empty() ? std::string(digits) : fixed(r.lengthField, 6, ' '));
     put(scm, 10, fixed(r.number, 4, '0'));
     put(scm, 14, "00000VANTOREA");
-    std::snprintf(digits, sizeof digits, "%02d", int(r.commands.size()) % 100);
+    std::snprintf(digits, sizeof digits, "%02d", count % 100);
     put(scm, 27, digits);
     put(scm, 29, r.storeName.empty() ? fixed(r.enableTime, 13, '0') : std::string(13, '-'));
     put(scm, 42, std::string(13, '-') + std::string(5, '-') + "00000000");
     putRight(scm, 68, 32, r.storeName.empty() ? std::string("PARTNERSIM") : r.storeName);
-    putRight(scm, 100, 32, text);
+    putRight(scm, 100, 32, commandText);
     scm[132] = 0x0C;
     scm.insert(scm.end(), packets.begin(), packets.end());
     return scm;
+}
+
+std::optional<std::vector<std::uint8_t>> buildScm(const CommandDatabase& db, const ScmRequest& r,
+                                                  std::string& error) {
+    std::vector<std::uint8_t> packets;
+    std::string text;
+    int index = 0;
+    for (const std::string& command : r.commands) {
+        auto bytes = commandBytes(db, command, error);
+        if (!bytes) return std::nullopt;
+        ++index;
+        if (index == 1 && bytes->size() < r.padDataTo + 2) bytes->resize(r.padDataTo + 2, 0);
+        std::vector<std::uint8_t> p = buildPacket(*bytes, r.secondaryHeader);
+        if (index == r.badChecksumPacket) ++p[r.secondaryHeader ? 12 : 6];
+        if (r.exchangeHeader)
+            for (std::size_t i = 0; i < 6; i += 2)
+                std::swap(p[i], p[i + 1]);
+        packets.insert(packets.end(), p.begin(), p.end());
+        if (!text.empty()) text += ",";
+        text += tokens(command).front();
+    }
+    return wrapPackets(packets, int(r.commands.size()), text, r);
 }
 
 } // namespace orv::partnersim
