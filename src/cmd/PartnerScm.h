@@ -92,6 +92,8 @@ class PartnerScm {
     void giveBackCounts();
     void letPartnerGo();
     void forward(const std::string& text);
+    // A partner's packets that are not right refuse its SCM: true when they did.
+    bool refusedForPackets(Prepared prepared, const std::string& badChecksumText);
     void store(const std::string& text);
     // The file a send line names in scm/: empty when none is there (or none is named), nullopt
     // when the name is not a plain file name.

@@ -49,17 +49,9 @@ void PartnerScm::forward(const std::string& text) {
         reply(partner_codes::Busy, kPartnerReplyMs);
         return;
     }
-    switch (walkPackets(Walk::PrepareForwarded)) {
-    case Prepared::BadChecksum:
-        refuse(" SEP FILE HAS BAD CHECKSUM " + text, partner_codes::BadChecksum, kPartnerReplyMs);
+    if (refusedForPackets(walkPackets(Walk::PrepareForwarded),
+                          " SEP FILE HAS BAD CHECKSUM " + text))
         return;
-    case Prepared::Malformed:
-    case Prepared::TooLong:
-        refuse("SCM refused; syntax error! ", partner_codes::NotAnScm, kPartnerReplyMs);
-        return;
-    case Prepared::Ready:
-        break;
-    }
     if (scanForHazards() == 0) {
         refuse(" User cancelled Hazardous SCM! " + text, partner_codes::Cancelled, kPartnerReplyMs);
         return;
@@ -77,6 +69,15 @@ void PartnerScm::forward(const std::string& text) {
     send(kForwardWriteMs);
 }
 
+bool PartnerScm::refusedForPackets(Prepared prepared, const std::string& badChecksumText) {
+    if (prepared == Prepared::Ready) return false;
+    if (prepared == Prepared::BadChecksum)
+        refuse(badChecksumText, partner_codes::BadChecksum, kPartnerReplyMs);
+    else
+        refuse("SCM refused; syntax error! ", partner_codes::NotAnScm, kPartnerReplyMs);
+    return true;
+}
+
 void PartnerScm::store(const std::string& text) {
     std::string name;
     for (std::size_t i = 68; i < std::min<std::size_t>(m_scm.size(), 100); ++i)
@@ -87,18 +88,8 @@ void PartnerScm::store(const std::string& text) {
                kPartnerReplyMs);
         return;
     }
-    switch (walkPackets(Walk::CheckOnly)) {
-    case Prepared::BadChecksum:
-        refuse(name + " SEP STORE FILE HAS BAD CHECKSUM ", partner_codes::BadChecksum,
-               kPartnerReplyMs);
+    if (refusedForPackets(walkPackets(Walk::CheckOnly), name + " SEP STORE FILE HAS BAD CHECKSUM "))
         return;
-    case Prepared::Malformed:
-    case Prepared::TooLong:
-        refuse("SCM refused; syntax error! ", partner_codes::NotAnScm, kPartnerReplyMs);
-        return;
-    case Prepared::Ready:
-        break;
-    }
     const std::string shown = "SCM\\" + name + ".SCM";
     {
         std::ofstream out(m_services.path("scm/" + name + ".SCM"),

@@ -6,37 +6,19 @@
 #include "cmd/PartnerLink.h"
 #include "cmd/PartnerScm.h"
 #include "cmd/ScmFileName.h"
+#include "db/TextSearch.h"
 #include "rt/Dialogs.h"
 
-#include <algorithm>
 #include <fstream>
 
 namespace orv {
-
-namespace {
-bool containsScmExtension(std::string_view s) {
-    for (std::size_t i = 0; i + 4 <= s.size(); ++i) {
-        std::string four(s.substr(i, 4));
-        std::transform(four.begin(), four.end(), four.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        if (four == ".scm") return true;
-    }
-    return false;
-}
-
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
-} // namespace
 
 std::optional<std::string> PartnerScm::storedPath(std::string_view line) const {
     std::string raw(line);
     while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\r' || raw.back() == '\n'))
         raw.pop_back();
     std::string name = raw.size() > 5 ? raw.substr(5) : std::string();
-    if (raw.size() > 6 && !containsScmExtension(raw)) name += ".SCM";
+    if (raw.size() > 6 && !containsNoCase(raw, ".scm")) name += ".SCM";
     if (name.empty()) return std::string(); // nothing named: the dialog asks
     if (!isPlainScmName(name)) return std::nullopt;
     auto found = findIgnoringCase(m_services.path("scm"), name);
@@ -59,7 +41,7 @@ int PartnerScm::SendStoredScm(std::string_view line) {
         if (!in.is_open()) return NotOpened;
         status = ChosenInDialog;
     }
-    std::string file = upper(path->substr(path->find_last_of('/') + 1));
+    std::string file = upperCopy(path->substr(path->find_last_of('/') + 1));
     if (status == ChosenInDialog) m_file = file;
 
     std::vector<std::uint8_t>& bytes = m_scratch;

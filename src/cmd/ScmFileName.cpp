@@ -1,19 +1,11 @@
 #include "cmd/ScmFileName.h"
 
+#include "db/TextSearch.h"
+
 #include <algorithm>
 #include <system_error>
 
 namespace orv {
-
-namespace {
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-} // namespace
 
 bool isPlainScmName(std::string_view name) {
     if (name.empty() || name.size() > kScmNameMax || name.front() == '.') return false;
@@ -30,8 +22,7 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
     std::filesystem::path exact = directory / std::string(name);
     if (std::filesystem::is_regular_file(exact, error)) return exact;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        if (entry.is_regular_file(error) &&
-            equalIgnoringCase(entry.path().filename().string(), name))
+        if (entry.is_regular_file(error) && equalsNoCase(entry.path().filename().string(), name))
             return entry.path();
     }
     return std::nullopt;

@@ -35,6 +35,13 @@ std::string lowerCopy(std::string_view s) {
     return out;
 }
 
+std::string upperCopy(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
 std::string_view firstWord(std::string_view s) {
     std::size_t b = 0;
     while (b < s.size() && isBlankChar(s[b]))

@@ -20,6 +20,7 @@ inline bool containsNoCase(std::string_view hay, std::string_view needle) {
 }
 bool equalsNoCase(std::string_view a, std::string_view b);
 std::string lowerCopy(std::string_view s);
+std::string upperCopy(std::string_view s);
 
 inline bool isBlankChar(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

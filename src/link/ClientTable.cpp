@@ -2,6 +2,7 @@
 
 #include "app/Configuration.h"
 #include "app/Services.h"
+#include "db/TextSearch.h"
 #include "rt/TcpServer.h"
 
 #include <algorithm>
@@ -65,6 +66,16 @@ void ClientTable::occupy(int slot, int handle, std::string name) {
     showRow(slot, true);
 }
 
+int ClientTable::admit(const TcpServer& server, int client) {
+    int slot = freeSlot();
+    if (slot < 0) {
+        m_services.LogEvent("Client failed to connect!", colors::Yellow);
+        return -1;
+    }
+    occupy(slot, client, peerName(server, client));
+    return slot;
+}
+
 void ClientTable::release(int slot) {
     m_handles[std::size_t(slot)] = -1;
     m_names[std::size_t(slot)].clear();
@@ -74,10 +85,7 @@ void ClientTable::release(int slot) {
 std::string ClientTable::peerName(const TcpServer& server, int client) {
     std::string name = server.peerName(client);
     if (name.empty()) name = server.peerAddress(client);
-    name = name.substr(0, kNameMax);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return name;
+    return upperCopy(name.substr(0, kNameMax));
 }
 
 std::string ClientTable::listenAddress(const Configuration& config) {

@@ -30,6 +30,9 @@ class ClientTable {
 
     // The row's lamp goes on and it shows the name.
     void occupy(int slot, int handle, std::string name);
+    // A client that connected takes the first free slot, named after its peer; the slot, or -1
+    // after "Client failed to connect!" when none is free (the client stays unserved).
+    int admit(const TcpServer& server, int client);
     // The slot is free again; its row's name and lamp are cleared.
     void release(int slot);
 

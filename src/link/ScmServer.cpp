@@ -6,6 +6,7 @@
 #include "cmd/CommandLine.h"
 #include "cmd/PartnerScm.h"
 #include "cmd/ScmFileName.h"
+#include "db/TextSearch.h"
 #include "rt/TcpServer.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Sep.h"
@@ -29,8 +30,11 @@ bool beginsWithSend(const std::uint8_t* b, std::size_t n) {
 ScmServer::ScmServer(Services& services, PartnerScm& partner, ArrHandler& arr,
                      CommandLine& commandLine)
     : m_services(services), m_partner(partner), m_arr(arr), m_commandLine(commandLine),
-      m_table(services, "SCLIENT_", kSlots), m_scm(kScmMax), m_alive(std::make_shared<bool>(true)) {
-}
+      m_table(services, "SCLIENT_", kSlots),
+      m_registration(services, {"SCM Port Number?",
+                                "Type SCM server port number\n(Click OK for last port used.)",
+                                "SCM Port: ", colors::Yellow}),
+      m_scm(kScmMax), m_alive(std::make_shared<bool>(true)) {}
 
 ScmServer::~ScmServer() {
     *m_alive = false;
@@ -69,30 +73,14 @@ int ScmServer::SCM_SERV(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     bool on = m_services.ui().GetCtrlNumber(event.panel, event.control) != 0;
     if (on) {
-        int port = m_lastPort;
-        if (!m_usedBefore) {
-            port = m_services.config().scmServerPort;
-        } else {
-            std::string answer = m_services.dialogs().PromptPopup(
-                "SCM Port Number?", "Type SCM server port number\n(Click OK for last port used.)",
-                31);
-            if (!answer.empty()) port = int(decimalValue(answer));
-        }
-        m_usedBefore = true;
-        m_lastPort = port;
         if (!m_server)
-            m_server = std::make_unique<TcpServer>(
-                m_services.gate(), DuringPopup::Held,
-                [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
+            m_server = makeServer(m_services.gate(), DuringPopup::Held,
+                                  {[this](int c) { clientConnected(c); },
+                                   [this](int c) { clientDisconnected(c); },
+                                   [this](int c) { clientData(c); }});
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
-        if (port < 0 || port > 65535 ||
-            m_server->listen(ClientTable::listenAddress(m_services.config()), port) != NoError) {
-            m_services.LogEvent("RegisterTCPServer failed!", colors::Yellow);
-        } else {
-            m_services.LogEvent("SCM Port: TCP/IP SERVER " + std::to_string(m_server->port()),
-                                colors::Yellow);
-        }
+        m_registration.registerOn(*m_server, m_services.config().scmServerPort);
     } else {
         // Closing the server drops its clients, so their rows go with them.
         for (int i = 0; i < kSlots; ++i)
@@ -104,29 +92,11 @@ int ScmServer::SCM_SERV(const UiEvent& event) {
     return 0;
 }
 
-void ScmServer::serverEvent(int client, TcpEvent event, int) {
-    switch (event) {
-    case TcpEvent::Connected:
-        clientConnected(client);
-        break;
-    case TcpEvent::Disconnected:
-        clientDisconnected(client);
-        break;
-    case TcpEvent::DataReady:
-        clientData(client);
-        break;
-    }
-}
-
 void ScmServer::clientConnected(int client) {
-    int slot = m_table.freeSlot();
-    if (slot < 0) {
-        m_services.LogEvent("Client failed to connect!", colors::Yellow);
-        return;
-    }
-    std::string name = ClientTable::peerName(*m_server, client);
+    int slot = m_table.admit(*m_server, client);
+    if (slot < 0) return;
+    const std::string& name = m_table.name(slot);
     setServerLamp(true);
-    m_table.occupy(slot, client, name);
     m_busyReplied[std::size_t(slot)] = false;
     showClientCount();
     m_services.LogEvent(name + " CONNECTED TO COMMAND SERVER", colors::Green);
@@ -250,8 +220,7 @@ void ScmServer::partnerLine(std::string_view block) {
     std::string line(block.substr(0, kLineMax));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
         line.pop_back();
-    std::transform(line.begin(), line.end(), line.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+    line = upperCopy(line);
     // Only the send keyword with a plain file name: the rest of the keyword table (scripts,
     // links, switches) is not the partner's to use.
     std::string_view name = std::string_view(line).substr(std::min<std::size_t>(5, line.size()));

@@ -6,6 +6,7 @@
 
 #include "cmd/PartnerLink.h"
 #include "link/ClientTable.h"
+#include "link/ServerRegistration.h"
 #include "rt/TcpError.h"
 #include "rt/UiEvent.h"
 
@@ -56,7 +57,6 @@ class ScmServer : public PartnerLink {
     std::size_t received() const { return m_received; }
 
   private:
-    void serverEvent(int client, TcpEvent event, int error);
     void clientConnected(int client);
     void clientDisconnected(int client);
     void clientData(int client);
@@ -80,6 +80,7 @@ class ScmServer : public PartnerLink {
     CommandLine& m_commandLine;
     std::unique_ptr<TcpServer> m_server;
     ClientTable m_table;
+    ServerRegistration m_registration;
     std::array<bool, kSlots> m_busyReplied{};
     bool m_locked = false;
     int m_current = -1; // slot of the current partner
@@ -90,8 +91,6 @@ class ScmServer : public PartnerLink {
     std::size_t m_expected = 0; // 0 until bytes 4-9 are in
     int m_timer = 0;
     bool m_partNoted = false;
-    bool m_usedBefore = false;
-    int m_lastPort = 0;
     std::shared_ptr<bool> m_alive;
 };
 

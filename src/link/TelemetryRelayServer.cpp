@@ -1,6 +1,7 @@
 #include "link/TelemetryRelayServer.h"
 
 #include "app/Services.h"
+#include "db/TextSearch.h"
 #include "rt/TcpServer.h"
 #include "ui/panels/Sep.h"
 
@@ -11,15 +12,13 @@ namespace orv {
 namespace {
 constexpr int kSilencedPeersLine = 30;
 
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 } // namespace
 
 TelemetryRelayServer::TelemetryRelayServer(Services& services)
-    : m_services(services), m_table(services, "TCLIENT_", kSlots) {}
+    : m_services(services), m_table(services, "TCLIENT_", kSlots),
+      m_registration(services, {"Telemetry Port Number?",
+                                "Type telemetry server port number\n(Click OK for last port used.)",
+                                "Telemetry Port: ", colors::Red}) {}
 
 TelemetryRelayServer::~TelemetryRelayServer() = default;
 
@@ -51,7 +50,7 @@ bool TelemetryRelayServer::silenced(const std::string& name) const {
     while (start <= list.size() && taken < 2) {
         std::size_t comma = list.find(',', start);
         if (comma == std::string_view::npos) comma = list.size();
-        std::string peer = upper(std::string(list.substr(start, comma - start)));
+        std::string peer = upperCopy(list.substr(start, comma - start));
         if (!peer.empty()) {
             ++taken;
             if (peer == name) return true;
@@ -83,30 +82,14 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
     UserInterface& ui = m_services.ui();
     bool on = ui.GetCtrlNumber(event.panel, event.control) != 0;
     if (on) {
-        int port = m_lastPort;
-        if (!m_usedBefore) {
-            port = m_services.config().relayPort;
-        } else {
-            std::string answer = m_services.dialogs().PromptPopup(
-                "Telemetry Port Number?",
-                "Type telemetry server port number\n(Click OK for last port used.)", 31);
-            if (!answer.empty()) port = int(decimalValue(answer));
-        }
-        m_usedBefore = true;
-        m_lastPort = port;
         if (!m_server)
-            m_server = std::make_unique<TcpServer>(
-                m_services.gate(), DuringPopup::Runs,
-                [this](int c, TcpEvent e, int err) { serverEvent(c, e, err); });
+            m_server = makeServer(m_services.gate(), DuringPopup::Runs,
+                                  {[this](int c) { clientConnected(c); },
+                                   [this](int c) { clientDisconnected(c); },
+                                   [this](int c) { clientData(c); }});
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
-        if (port < 0 || port > 65535 ||
-            m_server->listen(ClientTable::listenAddress(m_services.config()), port) != NoError) {
-            m_services.LogEvent("RegisterTCPServer failed!", colors::Red);
-        } else {
-            m_services.LogEvent("Telemetry Port: TCP/IP SERVER " + std::to_string(m_server->port()),
-                                colors::Yellow);
-        }
+        m_registration.registerOn(*m_server, m_services.config().relayPort);
     } else {
         if (m_server) m_server->close();
         setServerLamp(false);
@@ -117,30 +100,12 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
     return 0;
 }
 
-void TelemetryRelayServer::serverEvent(int client, TcpEvent event, int error) {
-    switch (event) {
-    case TcpEvent::Connected:
-        clientConnected(client);
-        break;
-    case TcpEvent::Disconnected:
-        clientDisconnected(client);
-        break;
-    case TcpEvent::DataReady:
-        clientData(client);
-        break;
-    }
-}
-
 void TelemetryRelayServer::clientConnected(int client) {
-    int slot = m_table.freeSlot();
-    if (slot < 0) {
-        // Not in the table: it stays connected and is sent nothing.
-        m_services.LogEvent("Client failed to connect!", colors::Yellow);
-        return;
-    }
-    std::string name = ClientTable::peerName(*m_server, client);
+    // A client not in the table stays connected and is sent nothing.
+    int slot = m_table.admit(*m_server, client);
+    if (slot < 0) return;
+    const std::string& name = m_table.name(slot);
     setServerLamp(true);
-    m_table.occupy(slot, client, name);
     showClientCount();
     if (!silenced(name))
         m_services.LogEvent(name + " CONNECTED TO TELEMETRY SERVER", colors::Green);

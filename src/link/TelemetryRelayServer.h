@@ -4,6 +4,7 @@
 // client whose output has not drained for the write time-out is dropped; nobody waits for it.
 
 #include "link/ClientTable.h"
+#include "link/ServerRegistration.h"
 #include "rt/TcpError.h"
 #include "rt/UiEvent.h"
 
@@ -42,7 +43,6 @@ class TelemetryRelayServer {
     int slotHandle(int slot) const { return m_table.handle(slot); }
 
   private:
-    void serverEvent(int client, TcpEvent event, int error);
     void clientConnected(int client);
     void clientDisconnected(int client);
     void clientData(int client);
@@ -54,8 +54,7 @@ class TelemetryRelayServer {
     Services& m_services;
     std::unique_ptr<TcpServer> m_server;
     ClientTable m_table;
-    bool m_usedBefore = false;
-    int m_lastPort = 0;
+    ServerRegistration m_registration;
     std::array<char, kReadMax + 1> m_readBuffer{};
 };
 

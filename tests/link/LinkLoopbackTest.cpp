@@ -2,6 +2,7 @@
 // sockets, against a scripted MOC in the test.
 
 #include "link/TestFrames.h"
+#include "link/WaitUntil.h"
 #include "support/ConsoleFixture.h"
 #include "support/WaitUntil.h"
 #include "ui/panels/Orval.h"

@@ -4,13 +4,13 @@
 // builds them.
 
 #include "cmd/CommandFixture.h"
+#include "link/WaitUntil.h"
 #include "support/ConsoleFixture.h"
 #include "tools/partnersim/ScmBuilder.h"
 #include "ui/panels/Sep.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpSocket>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,14 +19,8 @@ namespace orv::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <class Pred> bool waitFor(Pred pred, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+inline bool waitFor(const std::function<bool()>& pred, int ms = 5000) {
+    return waitUntil(pred, ms);
 }
 
 // Command bytes (APID high, APID low, data...) of the sample database's rows.
