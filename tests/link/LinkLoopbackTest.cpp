@@ -2,7 +2,6 @@
 // sockets, against a scripted MOC in the test.
 
 #include "link/TestFrames.h"
-#include "link/WaitUntil.h"
 #include "support/ConsoleFixture.h"
 #include "support/WaitUntil.h"
 #include "ui/panels/Orval.h"

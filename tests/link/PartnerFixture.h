@@ -4,8 +4,8 @@
 // builds them.
 
 #include "cmd/CommandFixture.h"
-#include "link/WaitUntil.h"
 #include "support/ConsoleFixture.h"
+#include "support/WaitUntil.h"
 #include "tools/partnersim/ScmBuilder.h"
 #include "ui/panels/Sep.h"
 
