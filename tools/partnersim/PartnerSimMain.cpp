@@ -4,6 +4,7 @@
 
 #include "app/Configuration.h"
 #include "db/CommandDatabase.h"
+#include "rt/ProgramInfo.h"
 #include "tools/partnersim/PartnerSession.h"
 #include "tools/partnersim/ScmBuilder.h"
 
@@ -66,6 +67,7 @@ Replies:
                          the console closes the connection or the program is stopped)
   --quiet                print only the replies
   --help                 this text
+  --version              the release
 
 Exit status: 0 when the replies matched --expect (or every message was answered), 1 when not,
 2 for a bad option, 3 when the console could not be reached.
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         auto number = [&] { return std::atoi(value().c_str()); };
+        if (a == "--version") return orv::printVersion("orvalet-partnersim");
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
