@@ -5,9 +5,9 @@
 #include "app/Services.h"
 #include "cmd/ArrHandler.h"
 #include "link/MocLinks.h"
+#include "link/ScmServer.h"
 #include "script/Schedule.h"
 #include "script/ScriptRunner.h"
-#include "link/ScmServer.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 

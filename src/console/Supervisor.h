@@ -26,12 +26,9 @@ class Supervisor : public TelemetryWatch {
     static constexpr int kSilenceParked = 61;
 
     Supervisor(Services& services, MocLinks& links, RecordingFiles& recording, ArrHandler& arr,
-               EmailAlerts& email, ScriptRunner& scripts, Schedule& schedule)
+               EmailAlerts& email, ScriptRunner& scripts, Schedule& schedule, ScmServer& scmServer)
         : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email),
-          m_scripts(scripts), m_schedule(schedule) {}
-               EmailAlerts& email, ScmServer& scmServer)
-        : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email),
-          m_scmServer(scmServer) {}
+          m_scripts(scripts), m_schedule(schedule), m_scmServer(scmServer) {}
 
     int Tick();
     int ResetTime(const UiEvent& event);
