@@ -42,7 +42,7 @@ Console::Console(ConsoleEnvironment env)
       m_eventPackets(m_services), m_sep(m_services, m_limits, m_housekeeping),
       m_partnerAlarms(m_services, m_limits, m_housekeeping),
       m_spacecraftPage(m_services, m_limits, m_supervisor),
-      m_packets(m_services, m_grace, m_recording), m_relay(m_services),
+      m_details(m_services), m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
       m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services), m_layouts(m_services) {
@@ -74,6 +74,7 @@ void Console::registerCallbacks() {
     m_tableDumps.registerCallbacks();
     m_email.registerCallbacks();
     m_sep.registerCallbacks();
+    m_details.registerCallbacks();
     r.addControlCallback("MocHeader",
                          [this](const UiEvent& e) { return m_scmHeader.MocHeader(e); });
     r.addControlCallback("Scm_buttons",

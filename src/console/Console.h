@@ -41,6 +41,7 @@
 #include "script/ScriptRunner.h"
 #include "script/ScriptVariables.h"
 #include "script/SequenceRecorder.h"
+#include "tlm/DetailPanels.h"
 #include "tlm/EventPackets.h"
 #include "tlm/LimitChecker.h"
 #include "tlm/PartnerAlarmPage.h"
@@ -125,6 +126,7 @@ class Console {
     SepPages& sep() { return m_sep; }
     PartnerAlarmPage& partnerAlarms() { return m_partnerAlarms; }
     SpacecraftPage& spacecraftPage() { return m_spacecraftPage; }
+    DetailPanels& details() { return m_details; }
     TelemetryPackets& packets() { return m_packets; }
     MocLinks& links() { return m_links; }
     FrameReceiver& frames() { return m_frames; }
@@ -194,6 +196,7 @@ class Console {
     SepPages m_sep;
     PartnerAlarmPage m_partnerAlarms;
     SpacecraftPage m_spacecraftPage;
+    DetailPanels m_details;
     TelemetryPackets m_packets;
 
     TelemetryRelayServer m_relay;

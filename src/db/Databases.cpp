@@ -223,15 +223,20 @@ int Databases::LookupTlmPoint(std::string_view mnemonic) {
     return hit.pos;
 }
 
+PointHit Databases::statusBlockHit(std::string_view mnemonic) const {
+    for (int r = kStatusBlockFirstRow; r < m_tlm.count(); ++r) {
+        const std::string_view head = m_tlm.text(r).substr(0, kStatusNameChars);
+        const std::size_t p = findNoCase(head, mnemonic);
+        if (p != std::string_view::npos) return PointHit{r, int(p)};
+    }
+    return PointHit{};
+}
+
 int Databases::FindStatusBlock(std::string_view mnemonic) {
     auto it = m_statusMemo.find(mnemonic);
     if (it == m_statusMemo.end()) {
         StatusHit sh;
-        for (int r = kStatusBlockFirstRow; r < m_tlm.count() && !sh.hit; ++r) {
-            const std::string_view head = m_tlm.text(r).substr(0, kStatusNameChars);
-            const std::size_t p = findNoCase(head, mnemonic);
-            if (p != std::string_view::npos) sh.hit = PointHit{r, int(p)};
-        }
+        sh.hit = statusBlockHit(mnemonic);
         if (sh.hit) {
             for (int k = 0; k < 4; ++k) {
                 const int r = sh.hit.row + 1 + k;

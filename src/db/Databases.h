@@ -95,6 +95,8 @@ class Databases {
     // the status codes are read from the next four rows. Returns the match position or -1; when
     // no block is found the codes of the previous block stay.
     int FindStatusBlock(std::string_view mnemonic);
+    // The block row FindStatusBlock would take, without changing its codes (-1 when none).
+    PointHit statusBlockHit(std::string_view mnemonic) const;
     const StatusCodeSet& statusCodes() const { return m_codes; }
     int statusBlockRow() const { return m_statusRow; }
     void StoreCurrentValue(std::string_view mnemonic, std::string_view text);

@@ -29,29 +29,6 @@ inline constexpr PendingCallback kPendingControlCallbacks[] = {
     {"LogLin", "strip charts: log/linear switch of the SOH chart"},
     {"TLogLin", "strip charts: log/linear switch of the temperature charts"},
     {"ClearSPlot", "strip charts: clears a chart"},
-
-    // Status detail panels: the "?" buttons beside the fields of the pages
-    {"ApidSubPan", "detail panels: toggles one APID group panel"},
-    {"soh_idpu", "detail panels: summary page rows and sub-pages"},
-    {"Soh_Steua", "detail panels: STEU page rows"},
-    {"soh_swst", "detail panels: SWEA/STED page rows and sub-pages"},
-    {"soh_steud", "detail panels: bits of the STEU status word"},
-    {"soh_swstd", "detail panels: bits of the SWEA/STED status word"},
-    {"STEDoor", "detail panels: bits of the door page"},
-    {"Button", "detail panels: bits of the MAG page"},
-    {"soh_cps", "detail panels: bits of the code-page status"},
-    {"soh_scs", "detail panels: bits of the spacecraft status"},
-    {"TelemEnb", "detail panels: bits of the telemetry enables"},
-    {"QuelEnbl", "detail panels: bits of the partner telemetry enables"},
-    {"soh_intact", "detail panels: bits of the active interfaces"},
-    {"soh_intenb", "detail panels: bits of the enabled interfaces"},
-    {"soh_autolut", "detail panels: bits of the automatic sweep tables"},
-    {"soh_seqmask", "detail panels: names of the command sequences"},
-    {"SepButton", "detail panels: SEP page rows"},
-    {"TmpButton", "detail panels: rows of the temperature overview"},
-    {"Queldar_Soh", "detail panels: partner-unit housekeeping rows"},
-    {"Scraft_telem", "detail panels: spacecraft points"},
-    {"Pdhk_Button", "detail panels: partner digital housekeeping rows"},
 };
 
 // Callbacks of menu items: every one has its code.
