@@ -10,10 +10,12 @@ using P = ui::PanelId;
 // A panel id that no item shows: the menu's spare entries.
 constexpr P None = static_cast<P>(-1);
 
+// The last item brings back the command panel once its close box has hidden it: no other
+// menu or button shows it again.
 constexpr P kLinkItems[] = {P::STATUS,     P::CMDLIST,       P::SCRIPT,       P::VERIFY,
                             P::IDPU_APIDS, P::PARTNER_APIDS, P::APID_SUMMARY, P::RAW_APID1,
                             P::RAW_APID2,  P::ARR_VIEW,      P::MESSAGE_PAGE, P::EVENT_PAGE,
-                            P::SCHEDULE};
+                            P::SCHEDULE,   P::CMDPANEL};
 constexpr P kSohItems[] = {P::IDPU_SUMMARY, P::SEP_PAGE_11, P::SEP_PAGE_12,
                            P::SEP_PAGE_13,  P::SEP_PAGE_14, P::SEP_PAGE_15};
 constexpr P kSohPanelItems[] = {P::HK_CHART, P::BURST, P::MAG, P::STEU, P::SWEA, P::DOOR};

@@ -35,6 +35,7 @@ TEST_F(MenusTest, items_toggle_their_panels_and_reset_the_window_state_where_the
         {"Menu_Callback", 1, ui::PanelId::CMDLIST, true},
         {"Menu_Callback", 2, ui::PanelId::SCRIPT, false},
         {"Menu_Callback", 12, ui::PanelId::SCHEDULE, false},
+        {"Menu_Callback", 13, ui::PanelId::CMDPANEL, false},
         {"SOH_Callback", 0, ui::PanelId::IDPU_SUMMARY, true},
         {"Menu_Table", 15, ui::PanelId::SEQ_PAGE_1, true},
         {"Menu_Table", 46, ui::PanelId::SEQ_PAGE_32, true},
