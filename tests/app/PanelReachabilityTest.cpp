@@ -22,13 +22,6 @@ const std::map<P, const char*> kNotOpenedByTheOperator = {
     {P::TABLE_PAGE_7, "memory listing of table 20: only a recalled display configuration"},
     {P::TABLE_PAGE_8, "memory listing of table 21: only a recalled display configuration"},
 };
-// Panels opened through a callback whose code is still to come.
-const std::map<P, const char*> kOpenedByPendingCallback = {
-    {P::CMDROW_VIEW, "selectCmd"},
-    {P::LOGLINE_VIEW, "logView"},
-    {P::VERIFY_ENTRY_VIEW, "cvView"},
-};
-
 class PanelReachabilityTest : public ConsoleFixture {
   protected:
     struct Trigger {
@@ -63,10 +56,14 @@ class PanelReachabilityTest : public ConsoleFixture {
         // Everything else hidden, so that a toggle shows what it opens.
         for (int h = 1; h <= ui().panelCount(); ++h)
             if (ui().isValid(h) && h != t.panel && h != m_main) ui().HidePanel(h);
-        if (t.item)
-            ui().fireMenuItem(t.panel, *t.item);
-        else
-            ui().fireControlEvent({t.panel, t.control, t.kind, 5, 5});
+        if (t.item) return ui().fireMenuItem(t.panel, *t.item);
+        // A list is right-clicked on a row: its first, given one if it has none yet.
+        if (ui().panel(t.panel).controls[std::size_t(t.control)].kind == ControlKind::List) {
+            if (ui().GetNumListItems(t.panel, t.control) == 0)
+                ui().InsertListItem(t.panel, t.control, 0, "a row");
+            ui().SetCtrlIndex(t.panel, t.control, 0);
+        }
+        ui().fireControlEvent({t.panel, t.control, t.kind, 5, 5});
     }
 
     int m_main = 0;
@@ -90,10 +87,6 @@ TEST_F(PanelReachabilityTest, every_panel_opens_from_a_menu_or_a_button_of_an_op
         const char* name = ui::kPanelResources[std::size_t(id)].name;
         const bool opened = reached.count(panel(p)) > 0;
         if (kNotOpenedByTheOperator.count(p)) continue;
-        if (const auto pending = kOpenedByPendingCallback.find(p);
-            pending != kOpenedByPendingCallback.end() &&
-            m_console->callbacks().isPending(CallbackKind::Control, pending->second))
-            continue;
         EXPECT_TRUE(opened) << name << " cannot be opened by the operator";
     }
 }
