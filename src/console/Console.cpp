@@ -41,8 +41,8 @@ Console::Console(ConsoleEnvironment env)
       m_housekeeping(m_services, m_limits, m_verification), m_tableDumps(m_services, m_decoder),
       m_eventPackets(m_services), m_sep(m_services, m_limits, m_housekeeping),
       m_partnerAlarms(m_services, m_limits, m_housekeeping),
-      m_spacecraftPage(m_services, m_limits, m_supervisor),
-      m_details(m_services), m_packets(m_services, m_grace, m_recording), m_relay(m_services),
+      m_spacecraftPage(m_services, m_limits, m_supervisor), m_details(m_services),
+      m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
       m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services), m_layouts(m_services) {
