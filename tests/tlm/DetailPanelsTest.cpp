@@ -61,7 +61,7 @@ TEST_F(DetailPanelsTest, row_buttons_show_the_row_of_their_label_titled_as_their
 
 TEST_F(DetailPanelsTest, spacecraft_buttons_read_the_label_the_label_file_gave_their_field) {
     start();
-    ui().SetCtrlAttribute(ui::SPACECRAFT_1::POINT_1, CtrlAttr::Label, "SC_PDU_MAIN");
+    ASSERT_EQ(ui().control(ui::SPACECRAFT_1::POINT_1).label, "SC_PDU_MAIN");
     // The label names the rows of each packet it comes in, up to three.
     EXPECT_EQ(press(ui::SPACECRAFT_1::POINT_1_DESC).text,
               "Spacecraft main bus voltage\nSpacecraft main bus voltage (redundant sensor)");

@@ -3,6 +3,8 @@
 //   :screenshot FILE.png     repaint now and save the main window as an image
 //   :latency MS              for MS milliseconds, measure how late a 10 ms timer fires: what an
 //                            operator's key press would wait for while telemetry pours in
+// A message pop-up is answered at once, as the headless console answers it, and its box stays
+// in the picture until the next :screenshot has been taken.
 // Used by scripts/screenshots under a virtual X display.
 
 #include "console/Console.h"
@@ -11,6 +13,7 @@
 #include "rt/ProgramInfo.h"
 #include "ui/EmbeddedResources.h"
 #include "ui/PanelId.h"
+#include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtRenderer.h"
 
 #include "ui/qt/ConsoleFont.h"
@@ -19,10 +22,12 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMessageBox>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 constexpr const char* kHelp =
     "usage: orvalet-screenshot [--workdir DIR] < SCRIPT\n"
@@ -31,11 +36,32 @@ constexpr const char* kHelp =
     "orvalet-headless is (docs/headless.md), with two more verbs:\n"
     "  :screenshot FILE.png   repaint now and save the main window as an image\n"
     "  :latency MS            for MS milliseconds, measure how late a 10 ms timer fires\n"
+    "A message pop-up is answered at once and stays in the next picture.\n"
     "scripts/screenshots runs it under a virtual X display.\n"
     "\n"
     "  --workdir DIR  the mission directory (default: the current directory)\n"
     "  --help         this text\n"
     "  --version      the release\n";
+
+namespace {
+// The headless dialogs, with each message's box drawn as the console's own Qt dialogs draw it.
+class PicturedDialogs : public orv::HeadlessDialogs {
+  public:
+    using HeadlessDialogs::HeadlessDialogs;
+    orv::QtRenderer* renderer = nullptr;
+
+    void message(std::string_view title, std::string_view text) override {
+        HeadlessDialogs::message(title, text);
+        m_box =
+            orv::QtDialogs::messageBox(title, text, renderer ? renderer->mainWindow() : nullptr);
+        m_box->show();
+    }
+    void pictured() { m_box.reset(); }
+
+  private:
+    std::unique_ptr<QMessageBox> m_box;
+};
+} // namespace
 
 int main(int argc, char** argv) {
     std::string workDir = ".";
@@ -50,11 +76,12 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setFont(orv::consoleFont());
-    orv::HeadlessDialogs dialogs(stdout);
+    PicturedDialogs dialogs(stdout);
     orv::SystemClock clock;
     orv::EmbeddedResourceSource resources;
     orv::Console console(orv::ConsoleEnvironment{dialogs, clock, resources, workDir, false, 0});
     orv::QtRenderer renderer(console.ui());
+    dialogs.renderer = &renderer;
     // The event log and command line stay in view below the pages, never on top of them.
     renderer.dockAtBottom(orv::ui::kPanelResources[int(orv::ui::PanelId::CMDPANEL)].name);
     orv::HeadlessHarness harness(console, dialogs, stdout);
@@ -95,6 +122,7 @@ int main(int argc, char** argv) {
         bool saved =
             screen && screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                           .save(QString::fromStdString(file));
+        dialogs.pictured();
         std::fprintf(stdout, "SCREENSHOT %s %s\n", file.c_str(), saved ? "saved" : "failed");
         std::fflush(stdout);
         return true;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -53,8 +54,15 @@ void keepTitleWhole(QDialog& dialog) {
     // Both kinds size themselves from their layout and ignore a minimum width; an input dialog
     // builds its layout when it is first measured.
     dialog.sizeHint();
-    if (QLayout* layout = dialog.layout())
-        layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    auto* strut = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    // A message box lays its icon and text out in a grid: the strut spans every column, or it
+    // widens the icon's column and squeezes the text to the right.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addItem(strut, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (QLayout* layout = dialog.layout())
+        layout->addItem(strut);
+    else
+        delete strut;
 }
 
 } // namespace
@@ -70,11 +78,16 @@ QWidget* QtDialogs::parentWindow() const {
     return main && main->isVisible() ? main : nullptr;
 }
 
+std::unique_ptr<QMessageBox> QtDialogs::messageBox(std::string_view title, std::string_view text,
+                                                   QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, toQString(title),
+                                             toQString(text), QMessageBox::Ok, parent);
+    keepTitleWhole(*box);
+    return box;
+}
+
 void QtDialogs::message(std::string_view title, std::string_view text) {
-    QMessageBox box(QMessageBox::Information, toQString(title), toQString(text), QMessageBox::Ok,
-                    parentWindow());
-    keepTitleWhole(box);
-    box.exec();
+    messageBox(title, text, parentWindow())->exec();
 }
 
 bool QtDialogs::confirm(std::string_view title, std::string_view text) {

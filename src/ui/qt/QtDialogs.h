@@ -4,6 +4,9 @@
 
 #include "rt/Dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -23,6 +26,10 @@ class QtDialogs : public Dialogs {
                              std::string_view title, bool save,
                              std::string_view suggestedName) override;
     bool printPanel(int panel, std::string_view title) override;
+
+    // The message box that message() shows, not yet shown (a picture of a pop-up uses it too).
+    static std::unique_ptr<QMessageBox> messageBox(std::string_view title, std::string_view text,
+                                                   QWidget* parent);
 
     // Renders the panel onto a printer that is already set up, scaled to fit the page under a
     // heading with `title`; false when the panel is unknown or the printer cannot be opened.
