@@ -173,8 +173,10 @@ int DetailPanels::SepButton(const UiEvent& event) {
     if (ns || on(event, P::SEP_PAGE_17)) {
         const std::string& button = m_services.ui().control(event.panel, event.control).name;
         for (const SeptStatusText& t : kSeptStatusTexts)
-            if (button == t.button)
+            if (button == t.button) {
                 show({std::string(detail::kDescription), std::string(ns ? t.ns : t.e)});
+                break;
+            }
         return done();
     }
     show(SepRowDescription(m_services.databases(), pairedLabel(event), LimitsTitle::Description));
