@@ -2,13 +2,15 @@
 // to orvalet-headless, which receives, validates, counts, records and relays every frame to the
 // relay clients of this program. Reports frames per second and the console's CPU time per frame.
 //
-//   telemetry_relay_bench [FRAMES] [CLIENTS] [STALLED] [APIDS] [popup]
+//   telemetry_relay_bench [FRAMES] [CLIENTS] [STALLED] [APIDS] [popup | partner]
 //
 // APIDS (comma-separated) are the packets sent; the default 600,601,770 are counted and
 // recorded but decoded by no page, so the run measures the road itself.
 //
 // STALLED of the clients connect but never read. With `popup` the console holds a dialog open
-// from just after the telemetry link is up until the run is over.
+// from just after the telemetry link is up until the run is over. With `partner` an
+// orvalet-partnersim sends the console 1 000 SCMs a minute meanwhile, which it forwards to the
+// simulator's command port and whose ARRs it passes back.
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     int stalled = argc > 3 ? std::atoi(argv[3]) : 0;
     std::string apids = argc > 4 ? argv[4] : "600,601,770";
     const bool popup = argc > 5 && std::string(argv[5]) == "popup";
+    const bool partner = argc > 5 && std::string(argv[5]) == "partner";
     signal(SIGPIPE, SIG_IGN);
 
     namespace fs = std::filesystem;
@@ -122,18 +125,22 @@ int main(int argc, char** argv) {
 
     int simOut = -1;
     pid_t sim = spawn({ORVALET_MOCSIM, "--mission", dir.string(), "--port", "0", "--rate", "0",
-                       "--frames", std::to_string(frames), "--apids", apids, "--quiet"},
+                       "--frames", std::to_string(frames), "--apids", apids, "--quiet",
+                       "--command-port", "0", "--heartbeat-ms", "0"},
                       nullptr, &simOut);
     std::string text;
-    std::smatch m;
+    std::smatch m, c;
     char buf[4096];
-    while (!std::regex_search(text, m, std::regex("listening on [0-9.]+:([0-9]+)"))) {
+    while (!std::regex_search(text, m, std::regex("MOCSIM listening on [0-9.]+:([0-9]+)")) ||
+           !std::regex_search(text, c, std::regex("command port listening on [0-9.]+:([0-9]+)"))) {
         ssize_t n = read(simOut, buf, sizeof buf);
         if (n <= 0) return std::fprintf(stderr, "simulator did not start\n"), 1;
         text.append(buf, std::size_t(n));
     }
     int simPort = std::stoi(m[1]);
+    int commandPort = std::stoi(c[1]);
     int relayPort = freePort();
+    int scmPort = freePort();
     {
         std::ifstream in(dir / "cfg/orvalet.cfg");
         std::ostringstream out;
@@ -143,8 +150,8 @@ int main(int argc, char** argv) {
             if (line == 2) l = "MOC telemetry port = " + std::to_string(simPort);
             if (line == 7) l = "Relay port = " + std::to_string(relayPort);
             // Nothing of a demo running beside the benchmark is reached.
-            if (line == 3) l = "MOC command port = 0";
-            if (line == 10) l = "SCM server port = 0";
+            if (line == 3) l = "MOC command port = " + std::to_string(partner ? commandPort : 0);
+            if (line == 10) l = "SCM server port = " + std::to_string(partner ? scmPort : 0);
             out << l << "\n";
         }
         std::ofstream(dir / "cfg/orvalet.cfg", std::ios::trunc) << out.str();
@@ -155,11 +162,22 @@ int main(int argc, char** argv) {
                           &consoleIn, nullptr);
     say(consoleIn, ":switch rec on");
     say(consoleIn, ":switch tserv on");
+    if (partner) {
+        say(consoleIn, ":switch cmd on");
+        say(consoleIn, ":switch sserv on");
+    }
     std::vector<int> sockets;
     for (int i = 0; i < clients; ++i)
         sockets.push_back(connectTo(relayPort));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     say(consoleIn, ":switch tlm on");
+    int partnerOut = -1;
+    pid_t partnerSim = -1;
+    if (partner)
+        partnerSim = spawn({ORVALET_PARTNERSIM, "--mission", dir.string(), "--port",
+                            std::to_string(scmPort), "--command", "IDPUClearErrors", "--repeat",
+                            "10000", "--per-minute", "1000", "--quiet"},
+                           nullptr, &partnerOut);
     if (popup) {
         // The MOCSET file selection, held open until the next line (":quit") arrives.
         say(consoleIn, ":hold");
@@ -214,6 +232,16 @@ int main(int argc, char** argv) {
     long long least = expected;
     for (int i = stalled; i < clients; ++i)
         least = std::min(least, got[std::size_t(i)]);
+    long answered = 0;
+    if (partner) {
+        kill(partnerSim, SIGTERM);
+        std::string replies;
+        for (ssize_t n; (n = read(partnerOut, buf, sizeof buf)) > 0;)
+            replies.append(buf, std::size_t(n));
+        for (std::size_t at = 0; (at = replies.find("REPLY 000", at)) != std::string::npos; ++at)
+            ++answered;
+        waitpid(partnerSim, nullptr, 0);
+    }
     say(consoleIn, ":quit");
     int status = 0;
     waitpid(console, &status, 0);
@@ -231,6 +259,9 @@ int main(int argc, char** argv) {
     std::printf("recorded: %lld bytes (%s)\n", recorded,
                 recorded == expected ? "every frame" : "NOT every frame");
     std::printf("throughput: %.0f frames/s over %.2f s\n", double(frames) / seconds, seconds);
+    if (partner)
+        std::printf("partner SCMs forwarded and answered: %ld (sent at 1 000 a minute)\n",
+                    answered);
     std::printf("console CPU: %.2f s, %.2f us per frame\n", cpu, cpu / double(frames) * 1e6);
     return least >= expected && recorded == expected ? 0 : 1;
 }

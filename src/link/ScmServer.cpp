@@ -13,7 +13,6 @@
 
 #include <QtCore/QTimer>
 #include <algorithm>
-#include <cstring>
 
 namespace orv {
 
@@ -34,7 +33,7 @@ ScmServer::ScmServer(Services& services, PartnerScm& partner, ArrHandler& arr,
       m_registration(services, {"SCM Port Number?",
                                 "Type SCM server port number\n(Click OK for last port used.)",
                                 "SCM Port: ", colors::Yellow}),
-      m_scm(kScmMax), m_alive(std::make_shared<bool>(true)) {}
+      m_alive(std::make_shared<bool>(true)) {}
 
 ScmServer::~ScmServer() {
     *m_alive = false;
@@ -156,30 +155,34 @@ void ScmServer::clientData(int client) {
 void ScmServer::takeBlock(std::size_t size) {
     // Only a block that starts no SCM and continues none can be a line: an SCM's own bytes may
     // begin with anything.
-    if (m_received == 0 && beginsWithSend(m_block.data(), size)) {
+    if (!m_collector.collecting() && beginsWithSend(m_block.data(), size)) {
         partnerLine(std::string_view(reinterpret_cast<const char*>(m_block.data()), size));
         return;
     }
-    if (m_received + size > kScmMax) {
-        tooManyBytes();
-        return;
-    }
-    if (m_received == 0) m_timer = 1;
-    std::memcpy(m_scm.data() + m_received, m_block.data(), size);
-    m_received += size;
-    if (m_expected == 0 && !judgeAnnouncedLength()) return;
-    if (m_expected != 0 && m_received == m_expected) {
+    if (!m_collector.collecting()) m_timer = 1;
+    switch (m_collector.add(m_block.data(), size)) {
+    case ScmCollector::Outcome::Complete: {
         m_timer = 0;
         m_partNoted = false;
-        std::size_t complete = m_received;
-        m_received = 0;
-        m_expected = 0;
-        m_partner.ForwardPartnerScm(m_scm.data(), complete);
+        // Emptied first, so that the hand-over may free the partner lock; the bytes stay.
+        std::size_t complete = m_collector.received();
+        m_collector.discard();
+        m_partner.ForwardPartnerScm(m_collector.bytes(), complete);
         return;
     }
-    if (m_expected != 0 && m_received > m_expected) {
+    case ScmCollector::Outcome::NotAnScm:
+        // Refused at once, before its bytes are waited for.
+        m_services.LogEvent("SCM refused; syntax error! ", colors::Red);
+        replyTo(currentHandle(), m_collector.bytes(), m_collector.received(),
+                partner_codes::NotAnScm);
+        discardCollection();
+        releaseLock();
+        return;
+    case ScmCollector::Outcome::TooManyBytes:
         tooManyBytes();
         return;
+    case ScmCollector::Outcome::Partial:
+        break;
     }
     if (!m_partNoted) {
         m_services.LogEvent("SEP SCM PART RECEIVED, TIMER ON", colors::Green);
@@ -187,30 +190,9 @@ void ScmServer::takeBlock(std::size_t size) {
     }
 }
 
-bool ScmServer::judgeAnnouncedLength() {
-    if (m_received < kLengthDigitsEnd) return true; // judged when the six digits are in
-    std::size_t announced = 0;
-    for (std::size_t i = 4; i < kLengthDigitsEnd; ++i) {
-        if (m_scm[i] < '0' || m_scm[i] > '9') {
-            // Not an SCM at all: refused at once, before its bytes are waited for.
-            m_services.LogEvent("SCM refused; syntax error! ", colors::Red);
-            replyTo(currentHandle(), m_scm.data(), m_received, partner_codes::NotAnScm);
-            discardCollection();
-            releaseLock();
-            return false;
-        }
-        announced = announced * 10 + std::size_t(m_scm[i] - '0');
-    }
-    if (announced + 14 > kScmMax) {
-        tooManyBytes();
-        return false;
-    }
-    m_expected = announced + 14;
-    return true;
-}
-
 void ScmServer::tooManyBytes() {
-    replyTo(currentHandle(), m_scm.data(), m_received, partner_codes::TooManyBytes);
+    replyTo(currentHandle(), m_collector.bytes(), m_collector.received(),
+            partner_codes::TooManyBytes);
     m_services.LogEvent("SEP SCM TOO MANY BYTES, BAD ARR SENT", colors::Yellow);
     discardCollection();
     releaseLock();
@@ -265,13 +247,12 @@ void ScmServer::writeToPartner(const std::uint8_t* bytes, std::size_t size, int 
 }
 
 void ScmServer::releasePartner() {
-    if (m_received != 0) return;
+    if (m_collector.collecting()) return;
     releaseLock();
 }
 
 void ScmServer::discardCollection() {
-    m_received = 0;
-    m_expected = 0;
+    m_collector.discard();
     m_timer = 0;
     m_partNoted = false;
 }
@@ -300,7 +281,7 @@ void ScmServer::timeoutDuty() {
         ++m_timer;
         return;
     }
-    replyTo(currentHandle(), m_scm.data(), m_received, partner_codes::TimedOut);
+    replyTo(currentHandle(), m_collector.bytes(), m_collector.received(), partner_codes::TimedOut);
     m_services.LogEvent("TIMEOUT WAITING FOR SEP SCM, BAD ARR SENT", colors::Red);
     discardCollection();
     releaseLock();

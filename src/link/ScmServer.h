@@ -6,6 +6,7 @@
 
 #include "cmd/PartnerLink.h"
 #include "link/ClientTable.h"
+#include "link/ScmCollector.h"
 #include "link/ServerRegistration.h"
 #include "rt/TcpError.h"
 #include "rt/UiEvent.h"
@@ -29,8 +30,6 @@ class ScmServer : public PartnerLink {
   public:
     static constexpr int kSlots = 10;
     static constexpr std::size_t kBlockSize = 2048;
-    static constexpr std::size_t kScmMax = 110000;
-    static constexpr std::size_t kLengthDigitsEnd = 10; // the announced length is bytes 4-9
     static constexpr std::size_t kLineMax = 264;
     static constexpr int kReplyTimeoutMs = 5000;
 
@@ -54,7 +53,7 @@ class ScmServer : public PartnerLink {
     int clientCount() const { return m_table.count(); }
     bool partnerLocked() const { return m_locked; }
     int timer() const { return m_timer; }
-    std::size_t received() const { return m_received; }
+    std::size_t received() const { return m_collector.received(); }
 
   private:
     void clientConnected(int client);
@@ -62,8 +61,6 @@ class ScmServer : public PartnerLink {
     void clientData(int client);
     void takeBlock(std::size_t size);
     void partnerLine(std::string_view block);
-    // The announced length, once bytes 4-9 are in: false when the SCM was refused for it.
-    bool judgeAnnouncedLength();
     void tooManyBytes();
     void replyTo(int client, const std::uint8_t* source, std::size_t size, std::string_view code);
     void discardCollection();
@@ -86,9 +83,7 @@ class ScmServer : public PartnerLink {
     int m_current = -1; // slot of the current partner
     std::array<std::uint8_t, kBlockSize> m_block{};
     std::size_t m_blockSize = 0;
-    std::vector<std::uint8_t> m_scm; // fixed at kScmMax
-    std::size_t m_received = 0;
-    std::size_t m_expected = 0; // 0 until bytes 4-9 are in
+    ScmCollector m_collector;
     int m_timer = 0;
     bool m_partNoted = false;
     std::shared_ptr<bool> m_alive;

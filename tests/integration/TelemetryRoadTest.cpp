@@ -2,6 +2,7 @@
 // orvalet-headless, which receives, re-aligns, counts and records them.
 
 #include "HeadlessRun.h"
+#include "LiveConsole.h"
 #include "SimulatorProcess.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -84,43 +85,6 @@ TEST(TelemetryRoad, a_closed_link_is_reported_and_reconnected_at_the_next_tick) 
     EXPECT_EQ(r.logCount("", "RECONNECTED TO TELEMETRY SERVER"), 1u);
     EXPECT_FALSE(r.starting("SHOW IDPU_APIDS APID_258 6 ").empty());
 }
-
-// The console driven line by line, so that a dialog can be held open until the next line.
-class LiveConsole {
-  public:
-    explicit LiveConsole(const std::filesystem::path& dir) {
-        m_process.start(ORVALET_HEADLESS,
-                        {"--workdir", QString::fromStdString(dir.string()), "--tick-ms", "10"});
-    }
-    ~LiveConsole() {
-        m_process.closeWriteChannel(); // the end of the script closes the console
-        if (m_process.waitForFinished(5000)) return;
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    void say(const std::string& line) { m_process.write((line + "\n").c_str()); }
-    // The first printed line that matches, waiting for it; the lines before it are passed.
-    std::smatch next(const std::string& pattern) {
-        const std::regex re(pattern);
-        QDeadlineTimer deadline(10000);
-        for (;;) {
-            for (std::size_t end; (end = m_output.find('\n')) != std::string::npos;) {
-                std::string line = m_output.substr(0, end);
-                m_output.erase(0, end + 1);
-                m_lines.push_back(line);
-                std::smatch m;
-                if (std::regex_search(m_lines.back(), m, re)) return m;
-            }
-            if (!m_process.waitForReadyRead(int(deadline.remainingTime()))) return {};
-            m_output += m_process.readAllStandardOutput().toStdString();
-        }
-    }
-
-  private:
-    QProcess m_process;
-    std::string m_output;
-    std::vector<std::string> m_lines;
-};
 
 TEST(TelemetryRoad, frames_are_relayed_and_counted_while_a_dialog_is_held_open) {
     // Three seconds of frames: the link's set-up waits one, the rest comes with the dialog open.

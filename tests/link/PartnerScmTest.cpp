@@ -298,3 +298,28 @@ TEST_F(PartnerScmTest, send_finds_its_file_or_asks_and_refuses_names_outside_scm
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(PartnerScmTest, a_running_script_refuses_partner_scms_until_sendscm) {
+    startServer();
+    writeFile("cmd/holder.cmd", "wait 50\nrem after the wait\n");
+    m_console->executeCommandLine("start holder");
+    m_console->Tick();
+    ASSERT_TRUE(m_console->interpreter().refusesPartnerScms()) << "the script waits at level 1";
+    auto partner = connectPartner();
+    redLines();
+    partner->send(scmOf({packetOf(kClearErrors)}));
+    EXPECT_EQ(codeOf(partner->reply()), "105");
+    EXPECT_EQ(redLines(),
+              std::vector<std::string>{" SEP SCM REFUSED; SCRIPT RUNNING IDPUCLEARERRORS"});
+    EXPECT_TRUE(m_link.written.empty());
+
+    m_console->executeCommandLine("sendscm");
+    partner->send(scmOf({packetOf(kClearErrors)}));
+    EXPECT_TRUE(waitForWrites(1)) << "forwarded while the script runs";
+}
+
+} // namespace
+} // namespace orv::test

@@ -7,6 +7,7 @@
 namespace orv::partnersim {
 
 bool PartnerSession::connect(const std::string& host, int port, int timeoutMs) {
+    m_socket.abort();
     m_socket.connectToHost(QString::fromStdString(host), quint16(port));
     return m_socket.waitForConnected(timeoutMs);
 }

@@ -37,6 +37,7 @@ hazardous SCM cancelled by the operator, 109 not an SCM or a line refused.
                          cfg/orvalet.cfg for the port (line 10) and header order (line 11)
   --host H               the console's host (default 127.0.0.1)
   --port N               the SCM server's port (default: line 10 of the mission's configuration)
+  --wait-for-server-ms N go on trying to connect for N ms (-1: until the server is switched on)
 What to send (the SCM first, then the lines, in the order given):
   --command "NAME [P...]" one packet of the SCM (repeat for more packets); parameters as typed
                          on the console's command line (numbers or quoted text)
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     ScmRequest request;
     SessionOptions session;
     std::string mission = ".", host = "127.0.0.1";
-    int port = -1, exchange = -1, repeat = 1, lingerMs = 0;
+    int port = -1, exchange = -1, repeat = 1, lingerMs = 0, waitForServerMs = 0;
     std::size_t extraBytes = 0, stopAfter = 0;
     std::vector<std::pair<std::string, std::string>> lines; // label, text
     std::vector<std::string> expected;
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
             host = value();
         } else if (a == "--port") {
             port = number();
+        } else if (a == "--wait-for-server-ms") {
+            waitForServerMs = number();
         } else if (a == "--command") {
             request.commands.push_back(value());
         } else if (a == "--secondary-header") {
@@ -190,7 +193,14 @@ int main(int argc, char** argv) {
         messages.push_back({std::vector<std::uint8_t>(text.begin(), text.end()), label, true, 0});
 
     PartnerSession partner(session);
-    if (!partner.connect(host, port, 5000)) {
+    QElapsedTimer waited;
+    waited.start();
+    bool connected = partner.connect(host, port, 5000);
+    while (!connected && (waitForServerMs < 0 || waited.elapsed() < waitForServerMs)) {
+        QThread::msleep(500);
+        connected = partner.connect(host, port, 5000);
+    }
+    if (!connected) {
         std::fprintf(stderr, "orvalet-partnersim: cannot connect to %s:%d\n", host.c_str(), port);
         return 3;
     }
