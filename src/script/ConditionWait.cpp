@@ -112,14 +112,20 @@ void parseActions(std::string_view raw, Condition& c) {
     }
 }
 
-bool ConditionWait::read(std::string_view squeezed, std::string_view keyword) {
+bool ConditionWait::readCondition(std::string_view squeezed, bool isIf, Condition& c,
+                                  std::string& variableName) {
+    std::string_view keyword = isIf ? "if" : "until";
     auto at = squeezed.find(keyword);
     if (at == std::string_view::npos) return false;
     std::string_view text = squeezed.substr(at + keyword.size());
     // An if's condition ends at its ")": what follows are the lines it runs, whose own
     // operators must not be taken for the condition's.
-    if (m_isIf) text = text.substr(0, text.find(')'));
-    if (!parseCondition(text, m_condition, m_variable)) return false;
+    if (isIf) text = text.substr(0, text.find(')'));
+    return parseCondition(text, c, variableName);
+}
+
+bool ConditionWait::read(std::string_view squeezed, std::string_view keyword) {
+    if (!readCondition(squeezed, keyword == "if", m_condition, m_variable)) return false;
     if (!m_variable.empty()) m_condition.threshold = m_variables.value(m_variable).value_or(0.0);
     m_condition.current = m_databases.GetCurrentValue(m_condition.mnemonic);
     return true;
@@ -143,21 +149,26 @@ bool ConditionWait::If(std::string_view squeezed, std::string_view raw) {
     return true;
 }
 
-bool ConditionWait::Wait(std::string_view squeezed) {
+int ConditionWait::waitTicks(std::string_view squeezed) {
     auto at = squeezed.find("wait");
     std::string_view rest =
         at == std::string_view::npos ? std::string_view() : squeezed.substr(at + 4);
-    if (rest.empty()) {
-        m_runner.manualPause();
-        return true;
-    }
+    if (rest.empty()) return -1;
     // atoi's count, kept as a byte: 300 waits 44 ticks and 256 is no wait at all.
     char buffer[32];
     std::size_t n = std::min(rest.size(), sizeof buffer - 1);
     rest.copy(buffer, n);
     buffer[n] = '\0';
     int ticks = std::atoi(buffer) % 256;
-    if (ticks < 0) ticks += 256;
+    return ticks < 0 ? ticks + 256 : ticks;
+}
+
+bool ConditionWait::Wait(std::string_view squeezed) {
+    int ticks = waitTicks(squeezed);
+    if (ticks < 0) {
+        m_runner.manualPause();
+        return true;
+    }
     if (ticks == 0) return false;
     m_runner.timedWait(ticks);
     return true;

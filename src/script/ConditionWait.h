@@ -57,6 +57,14 @@ class ConditionWait {
 
     const Condition& condition() const { return m_condition; }
 
+    // The count of a `wait` line: -1 for none (a manual pause), 0 for a count the line may not
+    // have (0 or a multiple of 256, or no number), else 1-255 ticks.
+    static int waitTicks(std::string_view squeezed);
+    // The condition of a `wait until` or `if` line (`isIf`), read as those lines read it; false
+    // when it has no comparison.
+    static bool readCondition(std::string_view squeezed, bool isIf, Condition& c,
+                              std::string& variableName);
+
   private:
     bool read(std::string_view squeezed, std::string_view keyword);
 

@@ -20,6 +20,7 @@
 #include "ui/panels/Scm.h"
 
 #include <cstring>
+#include <span>
 #include <sstream>
 
 namespace orv {
@@ -177,21 +178,54 @@ constexpr FieldKey kCcsdsKeys[] = {
 
 } // namespace
 
-bool Interpreter::InterpretLine(const std::string& squeezed, std::string& raw) {
-    m_status = 0;
-    const Row* row = nullptr;
+namespace {
+
+// The field a set SCM or set CCSDS line names, and its value; null when the line lacks a word
+// or names no field.
+const FieldKey* headerField(const std::string& raw, std::string_view word, bool ccsds,
+                            std::string& value) {
+    auto at = raw.find(word);
+    if (at == std::string::npos) return nullptr;
+    std::istringstream words{raw.substr(at + word.size())};
+    std::string key;
+    if (!(words >> key >> value)) return nullptr;
+    key = lowerCase(key);
+    for (const FieldKey& k :
+         ccsds ? std::span<const FieldKey>(kCcsdsKeys) : std::span<const FieldKey>(kScmKeys))
+        if (has(key, k.key)) return &k;
+    return nullptr;
+}
+
+// The row that takes a line, or null.
+const Interpreter::Row* rowFor(const std::string& squeezed, const std::string& raw) {
     // A line that begins with the word "set" is a set line, whatever else it names: otherwise
     // "set moc start mocset" would start a script instead of sending its text to the MOC.
-    std::string first = lowerCase(firstWord(raw));
-    if (first == "set") {
-        row = &rowOf(Keyword::Set);
-    } else {
-        for (const Row& r : kRows)
-            if (r.recognises(squeezed, r.word)) {
-                row = &r;
-                break;
-            }
-    }
+    if (lowerCase(firstWord(raw)) == "set") return &rowOf(Keyword::Set);
+    for (const Interpreter::Row& r : kRows)
+        if (r.recognises(squeezed, r.word)) return &r;
+    return nullptr;
+}
+
+} // namespace
+
+Interpreter::Recognised Interpreter::recognise(const std::string& squeezed,
+                                               const std::string& raw) {
+    const Row* row = rowFor(squeezed, raw);
+    if (!row) return {};
+    if (row->keyword == Keyword::WaitUntil) return {"wait until", true};
+    return {row->word, row->comingWith == nullptr};
+}
+
+bool Interpreter::headerFieldNamed(const std::string& raw) {
+    std::string value;
+    if (has(raw, "SCM")) return headerField(raw, "SCM", false, value) != nullptr;
+    if (has(raw, "CCSDS")) return headerField(raw, "CCSDS", true, value) != nullptr;
+    return true;
+}
+
+bool Interpreter::InterpretLine(const std::string& squeezed, std::string& raw) {
+    m_status = 0;
+    const Row* row = rowFor(squeezed, raw);
     Outcome outcome = row ? run(*row, squeezed, raw) : Outcome::NotRecognised;
     if (outcome == Outcome::Handled) {
         m_status = 1;
@@ -351,18 +385,8 @@ Interpreter::Outcome Interpreter::setTelemetryServer(const std::string& raw) {
 
 Interpreter::Outcome Interpreter::setHeaderField(const std::string& raw, std::string_view word,
                                                  bool ccsds) {
-    std::istringstream words{raw.substr(raw.find(word) + word.size())};
-    std::string key, value;
-    if (!(words >> key >> value)) return Outcome::NotRecognised;
-    key = lowerCase(key);
-    const FieldKey* field = nullptr;
-    if (ccsds) {
-        for (const FieldKey& k : kCcsdsKeys)
-            if (!field && has(key, k.key)) field = &k;
-    } else {
-        for (const FieldKey& k : kScmKeys)
-            if (!field && has(key, k.key)) field = &k;
-    }
+    std::string value;
+    const FieldKey* field = headerField(raw, word, ccsds, value);
     if (!field) return Outcome::NotRecognised;
     UserInterface& ui = m_services.ui();
     ui.SetCtrlVal(field->field, upperCase(value));

@@ -65,6 +65,16 @@ class Interpreter : public LineInterpreter {
 
     // One row of the keyword table.
     struct Row;
+    // The keyword of the row that would take the line (its word, as "wait" for both wait
+    // rows: "wait until" for the condition wait), or empty when none would; `built` is false
+    // for a row whose feature is still to come. Nothing is executed.
+    struct Recognised {
+        std::string_view keyword;
+        bool built = true;
+    };
+    static Recognised recognise(const std::string& squeezed, const std::string& raw);
+    // A set SCM or set CCSDS line that names no field or lacks its value: empty when fine.
+    static bool headerFieldNamed(const std::string& raw);
 
   private:
     enum class Outcome { Handled, NotRecognised, Unhandled };

@@ -61,10 +61,15 @@ void Schedule::loadFile(const std::string& path, const std::string& shownName) {
     });
 }
 
-bool Schedule::LoadSchedule(std::string_view squeezed, std::string& raw) {
+std::optional<std::filesystem::path> Schedule::scheduleFile(const std::string& workDir,
+                                                            std::string_view squeezed) {
     std::string name(squeezed.size() > 8 ? squeezed.substr(8) : std::string_view());
     if (squeezed.find('.') == std::string_view::npos) name += ".sch";
-    auto file = findMissionFile(m_services.workDir(), "cmd/" + name);
+    return findMissionFile(workDir, "cmd/" + name);
+}
+
+bool Schedule::LoadSchedule(std::string_view squeezed, std::string& raw) {
+    auto file = scheduleFile(m_services.workDir(), squeezed);
     if (!file) {
         FileSelection chosen = m_services.dialogs().FileSelectPopup("cmd", "*.sch", "File Name");
         if (chosen.status != FileSelection::Selected) return false;

@@ -6,6 +6,7 @@
 #include "rt/UiEvent.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ class Schedule {
     // The local time of an entry line, nullopt when its date and time do not follow the layout
     // "YY MM DD hh:mm:ss".
     static std::optional<std::int64_t> entryTime(std::string_view line);
+
+    // The file `schedule NAME` reads (the squeezed line after "schedule", ".sch" added when the
+    // line has no "."), nullopt when there is none.
+    static std::optional<std::filesystem::path> scheduleFile(const std::string& workDir,
+                                                             std::string_view squeezed);
 
   private:
     void loadFile(const std::string& path, const std::string& shownName);

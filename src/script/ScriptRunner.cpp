@@ -167,8 +167,8 @@ void ScriptRunner::encode(const std::string& raw) {
     flags.lineFromScript = false;
 }
 
-void ScriptRunner::runLine(std::string& raw) {
-    m_stopped = false;
+ScriptRunner::LineKind ScriptRunner::classify(std::string& raw, std::string& lowered,
+                                              std::string& working) {
     // An indented line is read as if it began at its first character: the encoder looks for
     // the "/" or "cmd" prefix there.
     auto indent = raw.find_first_not_of(' ');
@@ -178,26 +178,40 @@ void ScriptRunner::runLine(std::string& raw) {
         auto semicolon = raw.find(';');
         if (semicolon != std::string::npos) raw.resize(semicolon);
     }
-    m_lowered.clear();
-    appendLowerCase(m_lowered, raw);
-    m_working.clear();
-    for (char c : m_lowered)
-        if (c != ' ') m_working.push_back(c);
+    lowered.clear();
+    appendLowerCase(lowered, raw);
+    working.clear();
+    for (char c : lowered)
+        if (c != ' ') working.push_back(c);
+    if (CommandLine::isCommandLine(working)) return LineKind::Command;
+    // A comment line, or blanks in front of a comment.
+    if (working.empty() || working.front() == ';') return LineKind::Comment;
+    if (working.starts_with("rem")) return LineKind::Remark;
+    if (working.starts_with("srem")) return LineKind::SpacecraftRemark;
+    return LineKind::Keyword;
+}
 
-    if (CommandLine::isCommandLine(m_working)) {
+void ScriptRunner::runLine(std::string& raw) {
+    m_stopped = false;
+    switch (classify(raw, m_lowered, m_working)) {
+    case LineKind::Command:
         encode(raw);
-    } else if (m_working.empty() || m_working.front() == ';') {
-        // A comment line, or blanks in front of a comment.
-    } else if (m_working.starts_with("rem")) {
+        break;
+    case LineKind::Comment:
+        break;
+    case LineKind::Remark:
         m_services.LogEvent(m_lowered, colors::Green);
-    } else if (m_working.starts_with("srem")) {
+        break;
+    case LineKind::SpacecraftRemark: {
         m_services.LogEvent(raw, colors::Green);
         m_parts.commanding.beginRemarkLine();
         if (raw.size() > 77) raw.resize(77);
         std::string line =
             "/systemnop \"" + (raw.size() > 5 ? raw.substr(5) : std::string()) + "\"";
         encode(line);
-    } else {
+        break;
+    }
+    case LineKind::Keyword:
         squeezeInto(m_squeezed, raw);
         m_parts.interpreter.clearInterpreterStatus();
         if (!m_parts.interpreter.InterpretLine(m_squeezed, raw)) {
@@ -212,6 +226,7 @@ void ScriptRunner::runLine(std::string& raw) {
             m_stopped = true;
             return;
         }
+        break;
     }
     m_levels.lineProcessed();
 }
@@ -226,13 +241,9 @@ bool ScriptRunner::StartScript(std::string_view squeezed, std::string& raw) {
 
 ScriptRunner::Loaded ScriptRunner::loadScript(std::string& raw) {
     manualPause();
-    std::string name = lowerCase(m_currentFile);
-    if (name.find('.') == std::string::npos && !name.empty()) {
-        name += ".cmd";
-        m_currentFile = name;
-    }
-    auto file = findMissionFile(m_services.workDir(), name);
-    if (!file) file = findMissionFile(m_services.workDir(), "cmd/" + name);
+    std::string name = m_currentFile;
+    auto file = scriptFile(m_services.workDir(), name);
+    if (name != lowerCase(m_currentFile)) m_currentFile = name;
     auto giveUp = [&](Loaded why) {
         m_manualPause = false;
         setWaitLamp(false);
@@ -267,6 +278,35 @@ ScriptRunner::Loaded ScriptRunner::loadScript(std::string& raw) {
     return Loaded::Yes;
 }
 
+std::optional<std::filesystem::path> ScriptRunner::scriptFile(const std::string& workDir,
+                                                              std::string& name) {
+    name = lowerCase(name);
+    if (name.find('.') == std::string::npos && !name.empty()) name += ".cmd";
+    auto file = findMissionFile(workDir, name);
+    if (!file) file = findMissionFile(workDir, "cmd/" + name);
+    return file;
+}
+
+bool ScriptRunner::splitScript(std::string_view text, std::vector<FileLine>& lines,
+                               std::string& procedure, std::size_t& longLine) {
+    lines.clear();
+    longLine = 0;
+    if (text.find('\0') != std::string_view::npos) return false;
+    forEachLine(text, [&](std::string_view line, std::size_t number) {
+        if (line.size() >= kLineLimit) {
+            longLine = number;
+            return false;
+        }
+        if (procedure.empty()) procedure = procedureNumber(line);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+        FileLine& kept = lines.emplace_back(FileLine{std::string(line), number});
+        std::replace(kept.text.begin(), kept.text.end(), '\t', ' ');
+        return true;
+    });
+    if (longLine != 0) lines.clear();
+    return longLine == 0;
+}
+
 bool ScriptRunner::readScript(const std::string& path, const std::string& shownName,
                               std::vector<std::string>& lines, std::string& procedure) {
     lines.clear();
@@ -275,30 +315,19 @@ bool ScriptRunner::readScript(const std::string& path, const std::string& shownN
         m_services.LogEvent("CAN'T OPEN " + path, colors::Red);
         return false;
     }
-    if (text->find('\0') != std::string::npos) {
-        m_services.LogEvent(shownName + " IS NOT A SCRIPT: IT HOLDS BINARY DATA", colors::Red);
-        return false;
-    }
-    bool tooLong = false;
-    forEachLine(*text, [&](std::string_view line, std::size_t lineNumber) {
-        if (line.size() >= kLineLimit) {
-            m_services.LogEvent(shownName + " LINE " + std::to_string(lineNumber) + " HAS " +
-                                    std::to_string(line.size()) +
-                                    " CHARACTERS: A SCRIPT LINE MUST BE SHORTER THAN 8192",
+    std::vector<FileLine> read;
+    std::size_t longLine = 0;
+    if (!splitScript(*text, read, procedure, longLine)) {
+        if (longLine == 0)
+            m_services.LogEvent(shownName + " IS NOT A SCRIPT: IT HOLDS BINARY DATA", colors::Red);
+        else
+            m_services.LogEvent(shownName + " LINE " + std::to_string(longLine) +
+                                    " IS 8192 CHARACTERS OR LONGER: A SCRIPT LINE MUST BE SHORTER",
                                 colors::Red);
-            tooLong = true;
-            return false;
-        }
-        if (procedure.empty()) procedure = procedureNumber(line);
-        if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
-        std::string& kept = lines.emplace_back(line);
-        std::replace(kept.begin(), kept.end(), '\t', ' ');
-        return true;
-    });
-    if (tooLong) {
-        lines.clear();
         return false;
     }
+    for (FileLine& line : read)
+        lines.push_back(std::move(line.text));
     if (m_queue.size() + lines.size() > m_queueLimit) {
         m_services.LogEvent(shownName + " NOT STARTED: THE SCRIPT QUEUE WOULD HOLD MORE THAN " +
                                 std::to_string(m_queueLimit) + " LINES",

@@ -8,7 +8,9 @@
 #include "script/ScriptQueue.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +93,25 @@ class ScriptRunner {
     const std::string& currentScriptFile() const { return m_currentFile; }
     // For tests: a smaller bound on the queue.
     void setQueueLimit(std::size_t lines) { m_queueLimit = lines; }
+
+    // ---- the reading rules, for the script checker too
+    struct FileLine {
+        std::string text; // tabs made blanks
+        std::size_t number = 0;
+    };
+    // The lines a script file puts into the queue (blank lines are left out) and its
+    // procedure number; false when a line is 8192 characters or longer (`longLine` is its
+    // number) or the text holds binary data (`longLine` 0).
+    static bool splitScript(std::string_view text, std::vector<FileLine>& lines,
+                            std::string& procedure, std::size_t& longLine);
+    // The file `start NAME` runs: NAME folded to lower case, ".cmd" added when it has no ".",
+    // looked for as written and then in cmd/.
+    static std::optional<std::filesystem::path> scriptFile(const std::string& workDir,
+                                                           std::string& name);
+    enum class LineKind { Command, Comment, Remark, SpacecraftRemark, Keyword };
+    // What the runner does with a line: `raw` is cut at its comment and its indent, `lowered`
+    // is it in lower case.
+    static LineKind classify(std::string& raw, std::string& lowered, std::string& working);
 
   private:
     enum class Loaded { Yes, Cancelled, Refused };

@@ -25,7 +25,42 @@ std::string hex(const char* format, unsigned long value) {
     return buffer;
 }
 
+// The load command and the base address of the destination.
+struct Destination {
+    const char* word;
+    const char* command;
+    int bank; // 0-3 EEPROM banks, 4 RAM
+};
+constexpr Destination kDestinations[] = {
+    {"eeprom0", "/IDPUEEPROMLoad ", 0}, {"eeprom1", "/IDPUEEPROMLoad ", 1},
+    {"eeprom2", "/IDPUEEPROMLoad ", 2}, {"eeprom3", "/IDPUEEPROMLoad ", 3},
+    {"ram", "/IDPUMemoryLoad ", 4},
+};
+
+// The words of a startsequence line after the keyword: destination, number, file name.
+struct Words {
+    char destination[64] = {}, number[64] = {}, name[512] = {};
+    int count = 0;
+    const Destination* chosen = nullptr;
+};
+
+Words readWords(std::string_view raw) {
+    Words w;
+    std::string lowered = lowerCase(raw);
+    auto at = lowered.find("startsequence");
+    std::string rest(raw.substr(at == std::string::npos ? raw.size() : at + 13));
+    w.count = std::sscanf(rest.c_str(), " %63s %63s %511s", w.destination, w.number, w.name);
+    for (const Destination& d : kDestinations)
+        if (w.count >= 1 && lowerCase(w.destination) == d.word) w.chosen = &d;
+    return w;
+}
+
 } // namespace
+
+bool SequenceRecorder::readsDestination(std::string_view raw) {
+    Words w = readWords(raw);
+    return w.count >= 3 && w.chosen;
+}
 
 SequenceRecorder::SequenceRecorder(Services& services, CommandEncoder& encoder,
                                    Commanding& commanding, const ScriptRunner& runner)
@@ -42,27 +77,12 @@ void SequenceRecorder::lamp(bool on) {
 }
 
 bool SequenceRecorder::startsequence(std::string_view raw) {
-    std::string lowered = lowerCase(raw);
-    auto at = lowered.find("startsequence");
-    std::string rest(raw.substr(at == std::string::npos ? raw.size() : at + 13));
-    char destination[64] = {}, number[64] = {}, name[512] = {};
-    int words = std::sscanf(rest.c_str(), " %63s %63s %511s", destination, number, name);
-
-    // The load command and the base address of the destination.
-    struct Destination {
-        const char* word;
-        const char* command;
-        int bank; // 0-3 EEPROM banks, 4 RAM
-    };
-    static constexpr Destination kDestinations[] = {
-        {"eeprom0", "/IDPUEEPROMLoad ", 0}, {"eeprom1", "/IDPUEEPROMLoad ", 1},
-        {"eeprom2", "/IDPUEEPROMLoad ", 2}, {"eeprom3", "/IDPUEEPROMLoad ", 3},
-        {"ram", "/IDPUMemoryLoad ", 4},
-    };
-    const Destination* chosen = nullptr;
-    for (const Destination& d : kDestinations)
-        if (words >= 1 && lowerCase(destination) == d.word) chosen = &d;
-    if (words < 3 || !chosen) {
+    Words w = readWords(raw);
+    const Destination* chosen = w.chosen;
+    const char* destination = w.destination;
+    const char* number = w.number;
+    const char* name = w.name;
+    if (w.count < 3 || !chosen) {
         m_services.LogEvent(std::string(raw) +
                                 ": THE DESTINATION MUST BE EEPROM0, EEPROM1, EEPROM2, EEPROM3 OR "
                                 "RAM, FOLLOWED BY THE SEQUENCE NUMBER AND THE FILE NAME; "

@@ -34,6 +34,9 @@ class SequenceRecorder {
     // The encoder's hook while recording: one command record.
     void record(const std::uint8_t* packet, std::size_t size, std::string_view commandLine);
 
+    // A startsequence line names a destination the recorder knows and three words.
+    static bool readsDestination(std::string_view raw);
+
     const std::string& loadLine() const { return m_loadLine; }
     unsigned byteCounter() const { return m_byteCounter; }
 

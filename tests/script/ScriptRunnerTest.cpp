@@ -149,7 +149,7 @@ TEST_F(ScriptRunnerTest, bad_script_files_are_refused_and_the_queue_is_kept) {
     };
     const Case cases[] = {
         {"long", "rem fine\n" + std::string(8192, 'x') + "\n",
-         "LONG.CMD LINE 2 HAS 8192 CHARACTERS: A SCRIPT LINE MUST BE SHORTER THAN 8192"},
+         "LONG.CMD LINE 2 IS 8192 CHARACTERS OR LONGER: A SCRIPT LINE MUST BE SHORTER"},
         {"binary", std::string("rem\0\x01\x02", 6),
          "BINARY.CMD IS NOT A SCRIPT: IT HOLDS BINARY DATA"},
     };
