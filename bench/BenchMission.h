@@ -20,6 +20,8 @@ class BenchConsole {
     // False when start-up failed.
     bool started() const { return m_started; }
     Console& console() { return *m_console; }
+    // The mission copy the console runs on (its cmd/ takes a benchmark's scripts).
+    const std::filesystem::path& missionDir() const { return m_dir; }
 
   private:
     std::filesystem::path m_dir;
