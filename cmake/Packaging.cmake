@@ -9,6 +9,7 @@ set(ORVALET_PROGRAMS
   "orvalet-headless|the operator console with no window, driven by an operator script"
   "orvalet-mocsim|a simulated operations centre and instrument for the console"
   "orvalet-dbcheck|check a database directory with the console's own readers"
+  "orvalet-scriptcheck|check scripts and schedules with the console's own interpreter"
   "orvalet-decode|decode telemetry recordings to CSV with the console's own pages"
   "orvalet-partnersim|a simulated partner console that hands SCMs to the console")
 
