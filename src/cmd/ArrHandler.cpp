@@ -8,6 +8,8 @@
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -86,10 +88,45 @@ void ArrHandler::dataReady(CommandLinkPort& link) {
         if (n == 0) return;
         first = false;
         m_have += std::size_t(n);
+        alignOnMarker();
         if (m_have < kArrSize) continue; // the rest of this reply is still on its way
         m_have = 0;
         interpret(m_buffer.data());
     }
+}
+
+void ArrHandler::alignOnMarker() {
+    // The first place from which the bytes held could still be the start of a reply.
+    std::size_t from = 0;
+    for (; from < m_have; ++from) {
+        const std::size_t n = std::min(kMarker.size(), m_have - from);
+        if (std::equal(m_buffer.begin() + std::ptrdiff_t(from),
+                       m_buffer.begin() + std::ptrdiff_t(from + n), kMarker.begin()))
+            break;
+    }
+    if (from > 0) {
+        std::copy(m_buffer.begin() + std::ptrdiff_t(from),
+                  m_buffer.begin() + std::ptrdiff_t(m_have), m_buffer.begin());
+        m_have -= from;
+        m_stray += from;
+    }
+    if (m_stray > 0 && m_have >= kMarker.size()) reportStrayBytes("before \"ARR-\"");
+}
+
+void ArrHandler::reportStrayBytes(const char* how) {
+    m_services.LogEvent("Command link out of step: " + std::to_string(m_stray) +
+                            (m_stray == 1 ? " byte " : " bytes ") + how + " discarded",
+                        colors::Yellow);
+    m_stray = 0;
+}
+
+void ArrHandler::linkClosed() {
+    if (m_stray > 0) reportStrayBytes("without \"ARR-\"");
+    if (m_have > 0)
+        m_services.LogEvent("Command link closed inside a reply: its first " +
+                                std::to_string(m_have) + " bytes discarded",
+                            colors::Yellow);
+    m_have = 0;
 }
 
 void ArrHandler::show(const std::string& line) {
@@ -113,6 +150,15 @@ void ArrHandler::interpret(const std::uint8_t* arr) {
             ui.SetCtrlVal(ui::CMDPANEL::HEARTBEAT,
                           ui.GetCtrlNumber(ui::CMDPANEL::HEARTBEAT) != 0 ? 0.0 : 1.0);
         }
+        return;
+    }
+    if (m_state != Waiting) {
+        // No SCM awaits a reply: taking this one would refuse the operator's next command or
+        // ask about a resend of something never sent.
+        m_services.LogEvent("Unexpected ARR, no SCM awaits a reply: " +
+                                std::string(ArrStatusText(status)),
+                            colors::Yellow);
+        show(arrLine(arr, status == 0));
         return;
     }
     if (status == 0) {
@@ -179,6 +225,7 @@ bool ArrHandler::readyForMessage() {
 void ArrHandler::resend() {
     CommandLinkPort& link = m_link;
     link.disconnect();
+    linkClosed();
     const bool status = m_services.isLoaded(ui::PanelId::STATUS);
     if (status) m_services.ui().SetCtrlVal(ui::STATUS::CMD_LAMP, 0.0);
     if (!link.reconnect()) return; // the question comes again
@@ -191,6 +238,7 @@ void ArrHandler::resend() {
 
 void ArrHandler::giveUp() {
     m_link.disconnect();
+    linkClosed();
     m_state = Idle;
     m_verification.RemoveLastMessage();
 }

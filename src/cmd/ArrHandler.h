@@ -2,7 +2,9 @@
 // The MOC's replies on the command link: each 69-byte ARR is assembled across reads, shown in
 // the ARR view, recorded, and drives the ARR wait state that holds commanding until the reply to
 // the SCM just sent is in; the supervisor's wait duty asks the operator about missing and
-// negative replies.
+// negative replies. The stream re-aligns on each reply's own start, "ARR-", so that one stray
+// byte does not spoil every later reply; a reply that answers no SCM is shown and recorded but
+// leaves the wait state alone.
 
 #include <array>
 #include <cstdint>
@@ -38,6 +40,10 @@ class ArrHandler {
     void dataReady(CommandLinkPort& link);
     // One whole reply.
     void interpret(const std::uint8_t* arr);
+    // The command link closed or was replaced: a partly read reply and a run of stray bytes
+    // belong to the old connection and are dropped (the run reported), so that the new
+    // connection's first reply starts clean.
+    void linkClosed();
 
     // The supervisor's ARR wait duty: nullopt lets the tick go on; otherwise the tick ends with
     // that result.
@@ -68,7 +74,12 @@ class ArrHandler {
     // The status digits at offset 27 as a decimal number.
     static int statusOf(const std::uint8_t* arr);
 
+    static constexpr std::string_view kMarker = "ARR-";
+
   private:
+    // Drops what cannot begin a reply from the front of the buffer; counts the stray bytes.
+    void alignOnMarker();
+    void reportStrayBytes(const char* how);
     void show(const std::string& line);
     void settleSuccess();
     void resend();
@@ -81,6 +92,7 @@ class ArrHandler {
     CommandVerification& m_verification;
     std::array<std::uint8_t, kArrSize> m_buffer{};
     std::size_t m_have = 0;
+    std::size_t m_stray = 0; // bytes discarded since the stream was last in step
     int m_state = Idle;
     int m_counter = 0;
     int m_lastStatus = 0;

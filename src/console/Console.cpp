@@ -120,6 +120,7 @@ void Console::registerCallbacks() {
     m_links.commandDataReady.subscribe([this] { m_arr.dataReady(); });
     // A partner whose SCM went out gets the MOC's success reply.
     m_arr.forwardSuccess = [this](const std::uint8_t* arr) { m_partnerScm.arrSucceeded(arr); };
+    m_links.commandClosed.subscribe([this] { m_arr.linkClosed(); });
 }
 
 void Console::registerScriptCallbacks() {

@@ -47,7 +47,7 @@ void Supervisor::reconnectTelemetry(bool switchOn) {
     if (switchOn && links.reconnectionState() == 1) {
         links.clearTelemetryFirstConnect();
         links.RequestConnect(MocLinks::Telemetry);
-        if (links.reconnectionState() == 0) {
+        if (links.telemetryOpen()) {
             reconnected();
         } else {
             m_services.LogEvent("FAILED TO RECONNECT TO TELEMETRY SERVER", colors::Yellow);
@@ -70,7 +70,9 @@ void Supervisor::watchTelemetry(bool switchOn) {
     links.clearTelemetryFirstConnect();
     m_services.clock().delay(2.0);
     links.RequestConnect(MocLinks::Telemetry);
-    if (links.reconnectionState() == 0) {
+    // A failed attempt leaves the reconnection state at 0, so only the link itself can say
+    // whether it came back.
+    if (links.telemetryOpen()) {
         reconnected();
         // After so many reconnections the watchdog rests until a frame comes.
         if (++m_reconnectionCount == m_services.config().reconnectionsBeforePause) {

@@ -62,11 +62,12 @@ void MocLinks::setStatus(ui::Ctrl<ui::PanelId::STATUS> control, bool on) {
 
 void MocLinks::retire(std::unique_ptr<TcpClient>& link) {
     if (!link) return;
-    bool telemetry = &link == &m_telemetry;
+    const bool telemetry = &link == &m_telemetry;
     ++m_generation[telemetry ? Telemetry : Command];
     if (telemetry) m_frames.linkClosed(link->bytesAvailable());
     link->disconnect();
     m_closed.push_back(std::move(link));
+    if (!telemetry) commandClosed.notify();
 }
 
 bool MocLinks::connect(Link link) {

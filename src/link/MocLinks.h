@@ -66,6 +66,8 @@ class MocLinks {
 
     // Data ready on the command link: the ARR handling reads it.
     Subscribers<> commandDataReady;
+    // The command link was closed or replaced: what was read of it is the old connection's.
+    Subscribers<> commandClosed;
 
     // Old connections are deleted here, never inside their own socket's signal.
     void releaseClosedLinks() { m_closed.clear(); }

@@ -42,6 +42,36 @@ class ArrHandlerTest : public CommandFixture {
   protected:
     int arrLines() { return ui().GetNumTextBoxLines(ui::ARR_VIEW::ARR_TEXT); }
     std::string arrFile() { return readFile(m_console->recording().arrFileName()); }
+    // A reply as the MOC sends it, with the status digits at offset 27.
+    static std::string arr(int status) {
+        std::string a = "ARR-0000550001201416117270000";
+        a += std::string(69 - a.size(), ' ');
+        const std::string s = std::to_string(1000 + status).substr(1);
+        a.replace(27, 3, s);
+        return a;
+    }
+    // A fresh console for each case of a table; the ARR file of the day is appended to, so the
+    // replies of a case are those recorded after `recordedBefore`.
+    void restart() {
+        m_console.reset();
+        m_link = FakeCommandLink{};
+        m_dialogs.shown.clear();
+        startWithLink();
+        m_recordedBefore = arrFile().size();
+        takeLogTexts();
+    }
+    // The status digits of every reply recorded, in order.
+    std::vector<std::string> recordedStatuses() {
+        std::vector<std::string> out;
+        const std::string f = arrFile();
+        for (std::size_t at = m_recordedBefore; at < f.size();) {
+            const std::size_t end = f.find('\r', at);
+            out.push_back(f.substr(at + 27, 3));
+            at = end + 1;
+        }
+        return out;
+    }
+    std::size_t m_recordedBefore = 0;
 };
 
 TEST_F(ArrHandlerTest, a_reply_split_across_reads_is_shown_and_recorded_once_whole) {
@@ -60,6 +90,98 @@ TEST_F(ArrHandlerTest, a_reply_split_across_reads_is_shown_and_recorded_once_who
     EXPECT_EQ(arrLines(), 1);
     EXPECT_EQ(m_console->arr().state(), ArrHandler::Success);
     EXPECT_EQ(arrFile(), std::string(arr.begin(), arr.begin() + 62) + "20202020202020\r");
+}
+
+TEST_F(ArrHandlerTest, the_stream_realigns_on_arr_and_reports_each_run_of_stray_bytes_once) {
+    const std::string noise(100, 'x');
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces; // one per read; "|" closes the link between reads
+        std::size_t pieceSize;           // the pieces cut again into reads of this size
+        std::vector<std::string> statuses;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"one stray byte",
+         {"x" + arr(10) + arr(0)},
+         69,
+         {"010", "000"},
+         {"COMMAND LINK OUT OF STEP: 1 BYTE BEFORE \"ARR-\" DISCARDED"}},
+        {"a false start, byte by byte",
+         {"ARRx" + arr(0)},
+         1,
+         {"000"},
+         {"COMMAND LINK OUT OF STEP: 4 BYTES BEFORE \"ARR-\" DISCARDED"}},
+        {"two runs",
+         {noise + arr(0) + "AR" + arr(3)},
+         7,
+         {"000", "003"},
+         {"COMMAND LINK OUT OF STEP: 100 BYTES BEFORE \"ARR-\" DISCARDED",
+          "COMMAND LINK OUT OF STEP: 2 BYTES BEFORE \"ARR-\" DISCARDED"}},
+        {"a reply cut by the link closing",
+         {arr(8).substr(0, 30), "|", arr(0)},
+         69,
+         {"000"},
+         {"COMMAND LINK CLOSED INSIDE A REPLY: ITS FIRST 30 BYTES DISCARDED"}},
+        {"noise cut by the link closing",
+         {noise, "|", arr(0)},
+         69,
+         {"000"},
+         {"COMMAND LINK OUT OF STEP: 100 BYTES WITHOUT \"ARR-\" DISCARDED"}},
+        {"in step", {arr(0) + arr(8)}, 13, {"000", "008"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        type("/CMD");
+        takeLogTexts();
+        for (const std::string& piece : c.pieces) {
+            if (piece == "|") {
+                m_console->arr().linkClosed();
+                continue;
+            }
+            for (std::size_t at = 0; at < piece.size(); at += c.pieceSize)
+                m_link.reads.emplace_back(
+                    piece.begin() + std::ptrdiff_t(at),
+                    piece.begin() + std::ptrdiff_t(std::min(piece.size(), at + c.pieceSize)));
+            m_console->arr().dataReady(m_link);
+        }
+        EXPECT_EQ(recordedStatuses(), c.statuses);
+        std::vector<std::string> reports;
+        for (const std::string& t : takeLogTexts())
+            if (t.rfind("COMMAND LINK", 0) == 0) reports.push_back(t);
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
+TEST_F(ArrHandlerTest, a_reply_that_answers_nothing_is_shown_but_leaves_commanding_free) {
+    for (int status : {0, 8}) {
+        SCOPED_TRACE(status);
+        restart();
+        type("/CMD");
+        replyArr(0); // the answer
+        m_console->Tick();
+        ASSERT_EQ(m_console->arr().state(), ArrHandler::Idle);
+        ASSERT_EQ(verifyCount(), 1);
+        takeLogTexts();
+        replyArr(status); // and one more that answers nothing
+        EXPECT_EQ(m_console->arr().state(), ArrHandler::Idle);
+        EXPECT_EQ(recordedStatuses().size(), 2u);
+        EXPECT_EQ(recordedStatuses().back(), status == 0 ? "000" : "008");
+        EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{
+                                      "UNEXPECTED ARR, NO SCM AWAITS A REPLY: " +
+                                      std::string(status == 0 ? "  0  SUCCESS"
+                                                              : "  8  INVALID FACILITY ID (NOT "
+                                                                "VANTOR, QUELDAR,LUMVEX, OR "
+                                                                "TRIDON)")}));
+        EXPECT_EQ(m_logged.back().color, colors::Yellow);
+        m_console->Tick();
+        EXPECT_TRUE(m_dialogs.shown.empty());
+        EXPECT_EQ(verifyCount(), 1);
+        EXPECT_EQ(m_link.disconnects, 0);
+        type("/CMD");
+        EXPECT_EQ(m_link.written.size(), 2u);
+        EXPECT_EQ(m_console->arr().state(), ArrHandler::Waiting);
+    }
 }
 
 TEST_F(ArrHandlerTest, a_read_with_nothing_is_a_read_error) {

@@ -181,6 +181,40 @@ TEST_F(LinkLoopbackTest, the_watchdog_reconnects_a_silent_link_until_line_27_par
     EXPECT_EQ(count("NO TELEMETRY FOR 60 SECONDS!"), 2);
 }
 
+TEST_F(LinkLoopbackTest,
+       a_watchdog_reconnection_the_moc_refuses_fails_and_is_retried_every_minute) {
+    start();
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    const quint16 port = m_moc.serverPort();
+    m_moc.close(); // the MOC refuses from now on
+    for (int i = 0; i < 899; ++i)
+        m_console->Tick();
+    takeLogTexts();
+    m_console->Tick();
+    auto lines = takeLogTexts();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "NO TELEMETRY FOR 60 SECONDS!");
+    EXPECT_EQ(lines[1], "DISCONNECTED TELEMETRY SERVER");
+    EXPECT_EQ(lines[2], "TCP CLIENT TELEMETRY PORT CONNECTION FAILED!");
+    EXPECT_EQ(lines[3], "FAILED TO RECONNECT TO TELEMETRY SERVER");
+    EXPECT_FALSE(logged("RECONNECTED TO TELEMETRY SERVER"));
+    EXPECT_FALSE(m_console->links().telemetryOpen());
+
+    // The scheduled reconnection tries at the next tick and then every 60 ticks.
+    m_console->Tick();
+    EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 2);
+    EXPECT_EQ(count("TCP CLIENT TELEMETRY PORT CONNECTION FAILED!"), 1);
+    ASSERT_TRUE(m_moc.listen(QHostAddress::LocalHost, port)); // the MOC is back
+    for (int i = 0; i < 60; ++i)
+        m_console->Tick();
+    EXPECT_EQ(count("FAILED TO RECONNECT TO TELEMETRY SERVER"), 2);
+    EXPECT_TRUE(logged("RECONNECTED TO TELEMETRY SERVER"));
+    EXPECT_TRUE(m_console->links().telemetryOpen());
+    EXPECT_TRUE(waitUntil([&] { return m_links.size() == 2; }));
+    EXPECT_EQ(status(ui::STATUS::TLM_LAMP), 1);
+}
+
 TEST_F(LinkLoopbackTest, a_host_that_does_not_resolve_fails_like_a_refused_connection) {
     m_configLines[12] = "MOC telemetry host = no-such-host.invalid";
     start();
