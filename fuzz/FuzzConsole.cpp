@@ -1,18 +1,49 @@
 #include "FuzzConsole.h"
 
+#include "ui/panels/Cmdbox.h"
+
+#include <QtCore/QCoreApplication>
+
 #include <cstdlib>
 #include <filesystem>
 
 namespace orv::fuzz {
 
+namespace {
+
+// Sockets and timers need an application object; closed sockets are deleted by its event loop.
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "orvalet-fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+} // namespace
+
 FuzzConsole::FuzzConsole(Dialogs& dialogs) {
+    ensureApplication();
     char tmpl[] = "/tmp/orvalet-fuzz.XXXXXX";
-    std::filesystem::path dir = mkdtemp(tmpl);
+    m_directory = mkdtemp(tmpl);
+    const std::filesystem::path& dir = m_directory;
     std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
     m_console = std::make_unique<Console>(
         ConsoleEnvironment{dialogs, m_clock, m_resources, dir.string(), true, 0});
     if (m_console->start()) std::abort();
     m_console->eventLog().setFileLogging(false);
+    // Whatever an input switches on must not reach a program of the machine: the MOC links go
+    // to a port nothing listens on, the servers to ports the system picks.
+    Configuration& c = m_console->config();
+    c.telemetryHost = c.commandHost = "127.0.0.1";
+    c.telemetryPort = c.commandPort = kRefusingPort;
+    c.relayPort = c.scmServerPort = 0;
+}
+
+void FuzzConsole::afterInput() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UserInterface& ui = m_console->ui();
+    if (ui.GetNumListItems(ui::CMDPANEL::EVENT_LOG) > kEventListKept)
+        ui.ClearListCtrl(ui::CMDPANEL::EVENT_LOG);
 }
 
 } // namespace orv::fuzz

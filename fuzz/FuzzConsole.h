@@ -7,18 +7,30 @@
 #include "rt/Clock.h"
 #include "ui/EmbeddedResources.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace orv::fuzz {
 
 class FuzzConsole {
   public:
+    // A privileged port on the loopback interface: connections to it are refused at once.
+    static constexpr int kRefusingPort = 1;
+    static constexpr int kEventListKept = 2000;
+
     // Ends the process when start-up does not leave the console running.
     explicit FuzzConsole(Dialogs& dialogs);
     Console& operator*() { return *m_console; }
     Console* operator->() { return m_console.get(); }
+    // Called after each input: one console serves millions of inputs, more than any run of the
+    // console, so the event list is emptied now and then (the leak check scans the whole heap
+    // whenever an input leaves more allocated than it found).
+    void afterInput();
+    // The copy of the sample mission the console runs in.
+    const std::filesystem::path& directory() const { return m_directory; }
 
   private:
+    std::filesystem::path m_directory;
     ManualClock m_clock;
     EmbeddedResourceSource m_resources;
     std::unique_ptr<Console> m_console;

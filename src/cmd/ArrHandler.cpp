@@ -18,8 +18,8 @@ const char* const kStatusTexts[] = {
     "  0  Success",
     "  1  Invalid Socket Control Header",
     "  2  Packet size exceeds 1088 bytes",
-    "  3  Number of packets received does not match the number of packets specified in the MOC "
-    "control header",
+    ("  3  Number of packets received does not match the number of packets specified in the MOC "
+     "control header"),
     "  4  Heartbeat (NO OP)",
     "  5  Command Message Format and version not supported by the MOC",
     "  6  The amount of data available on the socket is more than the length of the message",

@@ -142,6 +142,7 @@ class Console {
     ScriptPanel& scriptPanel() { return m_scriptPanel; }
     ScmServer& scmServer() { return m_scmServer; }
     PartnerScm& partnerScm() { return m_partnerScm; }
+    QuickCommandPanel& quickCommands() { return m_quickCommands; }
 
     // The handle of a loaded panel, 0 before it is loaded.
     int panel(ui::PanelId id) const { return m_services.panel(id); }

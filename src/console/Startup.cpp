@@ -148,6 +148,7 @@ bool Startup::readDatabases() {
         return false;
     }
     m_quitAtOnce = outcome.quitRequested;
+    m_databaseWarnings = std::move(outcome.warnings);
     return true;
 }
 
@@ -172,6 +173,9 @@ void Startup::openRecordingFiles() {
         m_services.LogEvent(text, colors::Yellow);
     }
     for (const std::string& warning : checkConfiguration(c))
+        m_services.LogEvent(warning, colors::Yellow);
+    // A damaged database starts the console all the same; the operator learns which one.
+    for (const std::string& warning : m_databaseWarnings)
         m_services.LogEvent(warning, colors::Yellow);
     if (!files.open(RecordingKind::Arr))
         m_services.LogEvent("Can't open " + files.arrFileName() + ": ARRs are not being recorded",

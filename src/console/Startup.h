@@ -3,6 +3,8 @@
 // quick commands, databases, recording files, then the event loop's timer.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace orv {
 
@@ -37,6 +39,7 @@ class Startup {
     DisplayLayouts& m_layouts;
     int m_lampsLit = 0;
     bool m_quitAtOnce = false;
+    std::vector<std::string> m_databaseWarnings; // logged once the event-log file is open
     int m_exitStatus = 0;
 };
 

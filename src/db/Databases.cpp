@@ -1,6 +1,7 @@
 #include "db/Databases.h"
 
 #include "db/Conversions.h"
+#include "db/DatabaseDamage.h"
 #include "db/DatabaseFiles.h"
 #include "db/DecimalText.h"
 #include "db/HousekeepingReaders.h"
@@ -111,6 +112,10 @@ struct Databases::LoadStep {
             outcome.quitRequested = true;
         }
     }
+    void checkDamage(const char* name, std::string_view content, const Databases& db) {
+        for (const std::string& text : databaseDamage(name, content, db))
+            outcome.warnings.push_back(std::string("database/") + name + " " + text);
+    }
     void end(std::string_view message) {
         dialogs.MessagePopup("ERROR!", message);
         outcome.proceed = false;
@@ -153,6 +158,7 @@ StartupOutcome Databases::load(const std::filesystem::path& missionRoot, ModalDi
     if (!loadFile(step, dbfiles::Command, "Can't find command database file!", true, true, content))
         return step.outcome;
     setCommandDatabase(content);
+    step.checkDamage(dbfiles::Command, content, *this);
     if (hooks.addListingLine)
         for (const std::string& line : m_commands.listing())
             hooks.addListingLine(line);
@@ -162,16 +168,19 @@ StartupOutcome Databases::load(const std::filesystem::path& missionRoot, ModalDi
                   content))
         return step.outcome;
     step.show(setTelemetryDatabase(content));
+    step.checkDamage(dbfiles::Telemetry, content, *this);
     step.lamp();
 
     if (!loadFile(step, dbfiles::Error, "Can't find error database file!", true, false, content))
         return step.outcome;
     setErrorDatabase(content);
+    step.checkDamage(dbfiles::Error, content, *this);
     step.lamp();
 
     if (!loadFile(step, dbfiles::Apid, "Can't find APID database file!", true, false, content))
         return step.outcome;
     setApidDatabase(content);
+    step.checkDamage(dbfiles::Apid, content, *this);
     step.lamp();
 
     if (!loadFile(step, dbfiles::Sequence, "Can't find command sequence database file!", true,
@@ -181,6 +190,7 @@ StartupOutcome Databases::load(const std::filesystem::path& missionRoot, ModalDi
         step.end(std::string("Can't read ") + dbfiles::Sequence + ": " + missing + "!");
         return step.outcome;
     }
+    step.checkDamage(dbfiles::Sequence, content, *this);
     step.lamp();
 
     if (!loadFile(step, dbfiles::TableDefs, "Can't find table definitions database file!", true,
@@ -190,26 +200,31 @@ StartupOutcome Databases::load(const std::filesystem::path& missionRoot, ModalDi
         step.end(std::string("Can't read ") + dbfiles::TableDefs + ": " + missing + "!");
         return step.outcome;
     }
+    step.checkDamage(dbfiles::TableDefs, content, *this);
     step.lamp();
 
     if (!loadFile(step, dbfiles::Sep, "Can't find sep housekeeping database file!", true, false,
                   content))
         return step.outcome;
     step.show(setSepDatabase(content));
+    step.checkDamage(dbfiles::Sep, content, *this);
 
     if (!loadFile(step, dbfiles::Queldar, "Can't find queldar housekeeping database file!", true,
                   false, content))
         return step.outcome;
     setQueldarDatabase(content);
+    step.checkDamage(dbfiles::Queldar, content, *this);
 
     if (!loadFile(step, dbfiles::Spacecraft, "Can't find spacecraft database file!", true, false,
                   content))
         return step.outcome;
     setSpacecraftDatabase(content);
+    step.checkDamage(dbfiles::Spacecraft, content, *this);
 
     if (!loadFile(step, dbfiles::Labels, "Can't find BASIN.TXT!", false, false, content))
         return step.outcome;
     setSpacecraftLabels(content);
+    step.checkDamage(dbfiles::Labels, content, *this);
     return step.outcome;
 }
 

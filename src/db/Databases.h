@@ -36,6 +36,9 @@ struct StartupOutcome {
     bool proceed = true; // false: the program ends now with exitStatus
     int exitStatus = 0;
     bool quitRequested = false; // a parameter section failed: the event loop is to end at once
+    // Files that read but are damaged, each line naming its file (db/DatabaseDamage.h); start-up
+    // logs them in yellow.
+    std::vector<std::string> warnings;
 };
 
 // The database file names, relative to the mission directory's database/ folder.

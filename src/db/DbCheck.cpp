@@ -1,5 +1,6 @@
 #include "db/DbCheck.h"
 
+#include "db/DatabaseDamage.h"
 #include "db/DatabaseFiles.h"
 #include "db/PagePoints.h"
 #include "db/TextSearch.h"
@@ -305,6 +306,32 @@ std::vector<std::string> checkDatabases(Databases& db, const PagePoints& points)
     return out;
 }
 
+namespace {
+
+// What a damaged file shows beyond what the console itself warns of: its last line cut off, or,
+// in the command database, command rows in the trailer, which the code table leaves out.
+void checkCutShort(const char* name, std::string_view content, const Databases& db,
+                   std::vector<std::string>& out) {
+    if (!content.empty() && content.back() != '\n')
+        out.push_back(std::string(name) +
+                      ": ends inside a line, without its line end: the file may be cut short");
+    if (std::string_view(name) != dbfiles::Command) return;
+    const CommandDatabase& c = db.commands();
+    for (int i = std::max(CommandDatabase::kHeadingLines,
+                          c.ListingCount() - CommandDatabase::kTrailerLines);
+         i < c.ListingCount(); ++i) {
+        const std::string& line = c.ListingLine(i);
+        if (line.find(';') == std::string::npos || c.FindCommandRow(firstWord(line)) != i) continue;
+        out.push_back(std::string(name) + ": line " + std::to_string(i + 1) + " (" +
+                      std::string(firstWord(line)) +
+                      ") is a command row among the last 16 lines, which the code table leaves "
+                      "out: the file may be cut short");
+        return;
+    }
+}
+
+} // namespace
+
 std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& dir,
                                                 const PagePoints& points) {
     std::vector<std::string> out;
@@ -319,20 +346,32 @@ std::vector<std::string> checkDatabaseDirectory(const std::filesystem::path& dir
         for (const DbNotice& n : list)
             out.push_back(std::string(name) + ": " + n.text);
     };
-    if (auto c = read(dbfiles::Command)) db.setCommandDatabase(*c);
-    if (auto c = read(dbfiles::Telemetry)) notices(dbfiles::Telemetry, db.setTelemetryDatabase(*c));
-    if (auto c = read(dbfiles::Error)) db.setErrorDatabase(*c);
-    if (auto c = read(dbfiles::Apid)) db.setApidDatabase(*c);
-    if (auto c = read(dbfiles::Sequence))
-        if (const std::string m = db.setSequenceDatabase(*c); !m.empty())
-            out.push_back(std::string(dbfiles::Sequence) + ": " + m);
-    if (auto c = read(dbfiles::TableDefs))
-        if (const std::string m = db.setTableDefinitions(*c); !m.empty())
-            out.push_back(std::string(dbfiles::TableDefs) + ": " + m);
-    if (auto c = read(dbfiles::Sep)) notices(dbfiles::Sep, db.setSepDatabase(*c));
-    if (auto c = read(dbfiles::Queldar)) db.setQueldarDatabase(*c);
-    if (auto c = read(dbfiles::Spacecraft)) db.setSpacecraftDatabase(*c);
-    if (auto c = read(dbfiles::Labels)) db.setSpacecraftLabels(*c);
+    auto damage = [&](const char* name, const std::string& content) {
+        for (const std::string& text : databaseDamage(name, content, db))
+            out.push_back(std::string(name) + ": " + text);
+        checkCutShort(name, content, db, out);
+    };
+    // Each file: read, installed as start-up installs it, and checked for damage.
+    auto file = [&](const char* name, const std::function<void(const std::string&)>& install) {
+        if (auto c = read(name)) {
+            install(*c);
+            damage(name, *c);
+        }
+    };
+    auto missing = [&](const char* name, const std::string& m) {
+        if (!m.empty()) out.push_back(std::string(name) + ": " + m);
+    };
+    using dbfiles::Sequence, dbfiles::TableDefs, dbfiles::Sep, dbfiles::Telemetry;
+    file(dbfiles::Command, [&](const std::string& c) { db.setCommandDatabase(c); });
+    file(Telemetry, [&](const std::string& c) { notices(Telemetry, db.setTelemetryDatabase(c)); });
+    file(dbfiles::Error, [&](const std::string& c) { db.setErrorDatabase(c); });
+    file(dbfiles::Apid, [&](const std::string& c) { db.setApidDatabase(c); });
+    file(Sequence, [&](const std::string& c) { missing(Sequence, db.setSequenceDatabase(c)); });
+    file(TableDefs, [&](const std::string& c) { missing(TableDefs, db.setTableDefinitions(c)); });
+    file(Sep, [&](const std::string& c) { notices(Sep, db.setSepDatabase(c)); });
+    file(dbfiles::Queldar, [&](const std::string& c) { db.setQueldarDatabase(c); });
+    file(dbfiles::Spacecraft, [&](const std::string& c) { db.setSpacecraftDatabase(c); });
+    file(dbfiles::Labels, [&](const std::string& c) { db.setSpacecraftLabels(c); });
     const std::vector<std::string> more = checkDatabases(db, points);
     out.insert(out.end(), more.begin(), more.end());
     return out;

@@ -97,6 +97,22 @@ TEST_F(StartupTest, a_value_unlike_its_setting_is_logged_with_its_line) {
     EXPECT_TRUE(said);
 }
 
+TEST_F(StartupTest, an_empty_command_database_starts_with_a_yellow_warning_in_the_log_file) {
+    writeFile("database/VANTOR_ctm.prn", "");
+    Console& c = start();
+    std::vector<std::string> warned;
+    for (auto& l : m_logged)
+        if (l.color == colors::Yellow && l.line.find("VANTOR_CTM.PRN") != std::string::npos)
+            warned.push_back(l.line.substr(20));
+    EXPECT_EQ(warned, (std::vector<std::string>{
+                          "DATABASE/VANTOR_CTM.PRN YIELDS NO USABLE ROW (A NAME AND ITS "
+                          "EXPANSION UP TO \";\")",
+                          "DATABASE/VANTOR_CTM.PRN LACKS ITS HEADING: \"VANTOR IDPU COMMAND "
+                          "CODES\" AND \"IDENTIFIER\" IN THE FIRST 16 LINES"}));
+    EXPECT_NE(readFile(c.recording().logFileName()).find("DATABASE/VANTOR_CTM.PRN YIELDS"),
+              std::string::npos);
+}
+
 TEST_F(StartupTest, closing_the_main_window_ends_the_console) {
     Console& c = start();
     bool finished = false;

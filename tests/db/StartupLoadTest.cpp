@@ -255,5 +255,97 @@ TEST_F(BrokenCopy, status_blocks_and_limits) {
     EXPECT_TRUE(mentions(problems, "no status block IAutoLUT"));
 }
 
+// The three ways a copy is damaged: emptied, overwritten with random bytes of its own length,
+// and cut short in the middle of a line.
+enum class Damage { Empty, Random, CutShort };
+
+std::string damaged(const std::string& intact, Damage how) {
+    switch (how) {
+    case Damage::Empty:
+        return {};
+    case Damage::Random: {
+        std::string bytes(intact.size(), '\0');
+        std::uint32_t x = 2463534242u; // xorshift: the same bytes every run
+        for (char& b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = char(x & 0xFF);
+        }
+        return bytes;
+    }
+    case Damage::CutShort: {
+        std::size_t cut = intact.size() * 6 / 10;
+        while (cut > 0 && intact[cut - 1] == '\n')
+            --cut; // in the middle of a line, never just after its end
+        return intact.substr(0, cut);
+    }
+    }
+    return intact;
+}
+
+const char* const kAllFiles[] = {dbfiles::Command, dbfiles::Telemetry, dbfiles::Error,
+                                 dbfiles::Apid,    dbfiles::Sequence,  dbfiles::TableDefs,
+                                 dbfiles::Sep,     dbfiles::Queldar,   dbfiles::Spacecraft,
+                                 dbfiles::Labels};
+
+TEST_F(BrokenCopy, every_damaged_file_is_named_by_the_check) {
+    for (const char* file : kAllFiles)
+        for (Damage how : {Damage::Empty, Damage::Random, Damage::CutShort}) {
+            SCOPED_TRACE(std::string(file) + " damage " + std::to_string(int(how)));
+            fs::remove_all(root / "database");
+            fs::copy(kSample, root / "database", fs::copy_options::recursive);
+            rewrite(file, damaged(read(file), how));
+            bool named = false;
+            for (const std::string& p : check())
+                named = named || p.rfind(std::string(file) + ": ", 0) == 0;
+            EXPECT_TRUE(named) << ::testing::PrintToString(check());
+        }
+}
+
+TEST_F(StartupLoad, a_file_that_reads_but_yields_nothing_is_warned_of_and_loading_goes_on) {
+    struct Case {
+        const char* file;
+        Damage how;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {dbfiles::Command,
+         Damage::Empty,
+         {"database/VANTOR_ctm.prn yields no usable row (a name and its expansion up to \";\")",
+          "database/VANTOR_ctm.prn lacks its heading: \"VANTOR IDPU COMMAND CODES\" and "
+          "\"IDENTIFIER\" in the first 16 lines"}},
+        {dbfiles::Command,
+         Damage::Random,
+         {"database/VANTOR_ctm.prn lacks its heading: \"VANTOR IDPU COMMAND CODES\" and "
+          "\"IDENTIFIER\" in the first 16 lines"}},
+        {dbfiles::Apid,
+         Damage::Empty,
+         {"database/VANTOR_apd.txt yields no usable row (an APID in hexadecimal first)",
+          "database/VANTOR_apd.txt lacks the range lines (such as \"200-207\") that open the "
+          "APID groups"}},
+        {dbfiles::Error,
+         Damage::Random,
+         {"database/VANTOR_err.txt yields no usable row (a decimal code between two tabs)",
+          "database/VANTOR_err.txt lacks its \"Total Bytes\" line: the file may be cut short"}},
+        {dbfiles::Error,
+         Damage::CutShort,
+         {"database/VANTOR_err.txt lacks its \"Total Bytes\" line: the file may be cut short"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(int(c.how)));
+        fs::remove_all(root / "database");
+        fs::copy(kSample, root / "database", fs::copy_options::recursive);
+        std::ifstream in(root / "database" / c.file, std::ios::binary);
+        const std::string intact(std::istreambuf_iterator<char>(in), {});
+        rewrite(c.file, damaged(intact, c.how));
+        const StartupOutcome out = run();
+        EXPECT_TRUE(out.proceed);
+        EXPECT_EQ(out.warnings, c.warnings);
+    }
+    fs::remove_all(root / "database");
+    fs::copy(kSample, root / "database", fs::copy_options::recursive);
+    EXPECT_TRUE(run().warnings.empty());
+}
+
 } // namespace
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "tools/mocsim/ConsoleConnection.h"
 #include "tools/mocsim/PacketOrder.h"
+#include "tools/mocsim/ReplayFile.h"
 
 #include <QtNetwork/QHostAddress>
 #include <chrono>
@@ -38,9 +39,12 @@ bool MocSimulator::start() {
             std::fprintf(stderr, "orvalet-mocsim: cannot read %s\n", m_o.replay.c_str());
             return false;
         }
-        Frame f;
-        while (in.read(reinterpret_cast<char*>(f.data()), kFrameSize))
-            m_replay.push_back(f);
+        ReplayFrames read = readReplayFrames(in);
+        m_replay = std::move(read.frames);
+        if (read.trailingBytes != 0)
+            std::fprintf(stderr,
+                         "orvalet-mocsim: %s ends in %zu bytes of a partial frame, left out\n",
+                         m_o.replay.c_str(), read.trailingBytes);
     }
     QHostAddress address(QString::fromStdString(m_o.listen));
     if (address.isNull() || !m_server.listen(address, quint16(m_o.port))) {
