@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c.frames().readTimedOut(socket);
             break;
         case 5: // the MOC drops the link: the bytes still on their way are lost
+            c.frames().linkClosed(socket.available());
             socket.clear();
             c.links().disconnectTelemetry();
             c.links().setReconnectionState(1);
@@ -142,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // What is left belongs to this input alone.
+    c.frames().linkClosed(socket.available());
     socket.clear();
     c.links().disconnectTelemetry();
     h.console.afterInput();
