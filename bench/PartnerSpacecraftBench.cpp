@@ -28,7 +28,7 @@ std::vector<Packet> simulatorPackets(std::initializer_list<int> apids, bool ever
     while (packets.size() < 64)
         for (const int apid : apids) {
             model.build(frame, apid, 0xEA, n, 1'402'421'220 + std::int64_t(n / 10));
-            n += 20;
+            n += 10; // ahead of the alarm cycle's window: the alarms are timed elsewhere
             Packet p{};
             std::copy(frame.begin() + sim::kPacketOffset, frame.end(), p.begin());
             if (everyByteMoving && packets.size() % 2)
