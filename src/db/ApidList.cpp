@@ -6,8 +6,9 @@
 namespace orv {
 
 namespace {
+// The first digit of an APID the list may name: the spacecraft's 0, the suite's 2 and 3.
 bool isUnitDigit(char c) {
-    return c == '2' || c == '3';
+    return c == '0' || c == '2' || c == '3';
 }
 
 // sscanf "%3x": as many hexadecimal digits as there are, up to three.
@@ -52,8 +53,10 @@ void ApidList::load(std::string_view content) {
         }
         const int apid = hex3(line);
         const int slot = position++;
-        // A first character 2 or 3 followed by no hexadecimal digit names no APID of the suite.
-        if (apid < kFirstApid || apid > kLastApid) continue;
+        // A first character followed by no hexadecimal digit names no APID of the suite: a line
+        // beginning with 2 or 3 names 200 to 3FF, one beginning with 0 the spacecraft's 000 to 0FF.
+        const bool spacecraft = line[0] == '0';
+        if (spacecraft ? apid > 0xFF : apid < 0x200 || apid > kLastApid) continue;
         m_index[std::size_t(apid - kFirstApid)] = int(m_entries.size());
         m_entries.push_back({apid, group, slot, tabsToBlanks(line)});
         ++m_entryCount;

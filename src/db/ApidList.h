@@ -1,6 +1,8 @@
 #pragma once
 // The list of known APIDs (VANTOR_apd.txt): range lines open groups, entry lines name one APID
-// each with its group and its position within the group.
+// each with its group and its position within the group. Lines beginning with 2 or 3 name the
+// instrument suite's APIDs; lines beginning with 0 name the spacecraft's (000 to 0FF), so that
+// the spacecraft packets the console decodes are counted in their own group too.
 
 #include <array>
 #include <optional>
@@ -24,7 +26,7 @@ struct ApidGroup {
 
 class ApidList {
   public:
-    static constexpr int kFirstApid = 0x200;
+    static constexpr int kFirstApid = 0x000;
     static constexpr int kLastApid = 0x3FF;
 
     void load(std::string_view content);

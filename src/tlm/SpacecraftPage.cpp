@@ -91,6 +91,9 @@ void SpacecraftPage::refreshMatches() {
             m.wording = wordingOf(m.mnemonic);
             m.checked = row.hasLimits && !has(m.mnemonic, "_TT_") && !has(m.mnemonic, "_ST_");
             m.wholeGain = row.gain == std::floor(row.gain);
+            const long last =
+                row.byteOffset + (row.startBit >= 16 ? 3 : (row.startBit + row.bitCount - 1) / 8);
+            m.outside = row.byteOffset < 0 || last >= long(kPacketBytes);
         }
     }
 }
@@ -123,6 +126,10 @@ void SpacecraftPage::ShowSpacecraftTelemetry(const std::uint8_t* packet, int s) 
     for (std::size_t k = 0; k < kSpacecraftFields; ++k) {
         const Match& m = m_matches[k][std::size_t(s)];
         if (m.row < 0) continue;
+        if (m.outside) {
+            m_limits.ReportPointOutsidePacket(m.mnemonic);
+            continue;
+        }
         const SpacecraftRow& row = table.row(m.row);
         const double v = ExtractSpacecraftValue(row, packet, kPacketBytes);
         Cell& cell = m_cells[k];

@@ -67,6 +67,7 @@ class SpacecraftPage {
         Wording wording = Wording::Number;
         bool checked = false;   // has limits and is neither a tell-tale nor a status flag
         bool wholeGain = false; // "%.0f" rather than "%.3f"
+        bool outside = false;   // the row places the value beyond the packet: reported, not read
     };
     // The value table: a field's text and its counters for red-low, yellow-low, red-high and
     // yellow-high; and what it last showed, to pass over a reading shown already.

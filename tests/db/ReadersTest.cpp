@@ -150,16 +150,17 @@ TEST(ErrorMessages, code_stands_between_tabs_and_the_first_row_wins) {
     EXPECT_EQ(e.ErrorTextForCode(1), nullptr);
 }
 
-TEST(ApidList, range_lines_open_groups_except_240_to_26F) {
+TEST(ApidList, range_lines_open_groups_except_240_to_26F_and_the_spacecraft_has_its_own) {
     ApidList a;
     a.load("200\tbefore any group\n"
            "200-20F\tCore\n200\tHousekeeping\n201\tTables\n202\tEvents\n"
            "240-26F\tignored range\n241\tStays in Core\n"
            "300-30F\tPartner\n300\tPartner housekeeping\n3-00\tfifth character is not 2 or 3\n"
-           "x300\tnot an entry\n");
-    ASSERT_EQ(a.groups().size(), 2u);
+           "x300\tnot an entry\n"
+           "00B-01E\tSpacecraft\n00B\tSpacecraft power\n100\tnot the spacecraft's\n");
+    ASSERT_EQ(a.groups().size(), 3u);
     EXPECT_EQ(a.groups()[1].label, "300-30F Partner");
-    EXPECT_EQ(a.entryCount(), 6);
+    EXPECT_EQ(a.entryCount(), 7);
     const ApidEntry* e = a.entryFor(0x241);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->group, 1);
@@ -170,6 +171,10 @@ TEST(ApidList, range_lines_open_groups_except_240_to_26F) {
     ASSERT_NE(a.entryFor(0x300), nullptr);
     EXPECT_EQ(a.entryFor(0x300)->group, 2);
     EXPECT_EQ(a.entryFor(0x203), nullptr);
+    // The spacecraft's APIDs have their own group; 1xx is nobody's.
+    ASSERT_NE(a.entryFor(0x00B), nullptr);
+    EXPECT_EQ(a.entryFor(0x00B)->group, 3);
+    EXPECT_EQ(a.entryFor(0x100), nullptr);
 }
 
 TEST(SequenceTable, rows_follow_the_description_line) {

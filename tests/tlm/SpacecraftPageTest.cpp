@@ -27,7 +27,8 @@ constexpr const char* kPoints = "T_GAIN1_00B\tgain one\t12\t0\t8\t0\t1\n"
                                 "T_TT_X_00B\ttell-tale\t15\t0\t1\t0\t1\n"
                                 "T_ST_IDPU_X_00B\tpower request\t15\t1\t1\t0\t1\n"
                                 "T_MODE_00D\tmode\t16\t0\t8\t0\t1\n"
-                                "T_CUR_B_00B\tcurrent\t17\t0\t8\t0\t1\t2\t8\t1\t9\n";
+                                "T_CUR_B_00B\tcurrent\t17\t0\t8\t0\t1\t2\t8\t1\t9\n"
+                                "T_MODE_00C\tbeyond the packet\t271\t0\t16\t0\t1\n";
 
 class SpacecraftPageTest : public HousekeepingFixture {
   protected:
@@ -90,6 +91,11 @@ TEST_F(SpacecraftPageTest, a_field_shows_whichever_of_its_packets_came_last) {
     EXPECT_EQ(shown(S1::POINT_4), "7 A");
     show(13, {{16, 3}});
     EXPECT_EQ(shown(S1::POINT_4), "7 A");
+    EXPECT_EQ(shown(S1::POINT_7), "3");
+    // A row whose bits end beyond the packet is reported on each packet and not read.
+    takeLogTexts();
+    show(12, {});
+    EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{"T_MODE_00C LIES OUTSIDE THE PACKET"}));
     EXPECT_EQ(shown(S1::POINT_7), "3");
     show(11, {});
     EXPECT_EQ(shown(S1::POINT_4), "0.800 A");

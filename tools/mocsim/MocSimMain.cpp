@@ -6,6 +6,7 @@
 #include "tools/mocsim/MocSimulator.h"
 
 #include <QtCore/QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@ loads. Text lines the console sends on the link ("set MOC ...") are printed.
   --frames N             stop sending after N frames (the link stays open)
   --random-start N       start value of the random drifts and excursions (default 1); the same
                          value gives the same telemetry
+  --first-frame N        number the first frame N (default 1): the model's cycles (alarms,
+                         status codes, quiet interfaces) start where frame N stands in them
   --spacecraft A|B       spacecraft identifier byte EA or EB (default A)
   --switch-spacecraft N  change to the other spacecraft after N frames
   --apids LIST           comma-separated APIDs sent in turn (default: housekeeping every other
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
             o.frames = count();
         else if (a == "--random-start")
             o.randomStart = std::uint32_t(count());
+        else if (a == "--first-frame")
+            o.firstFrame = std::max<std::uint64_t>(1, count());
         else if (a == "--spacecraft")
             o.spacecraft = std::string(value()) == "B" ? 0xEB : 0xEA;
         else if (a == "--switch-spacecraft")

@@ -92,7 +92,7 @@ bool MocSimulator::nextFrame(Frame& frame) {
         return true;
     }
     if (m_o.replay.size()) return false;
-    std::uint64_t n = m_sent + 1;
+    std::uint64_t n = m_sent + m_o.firstFrame;
     if (m_o.switchAfter != 0 && m_sent == m_o.switchAfter)
         m_o.spacecraft = m_o.spacecraft == 0xEA ? 0xEB : 0xEA;
     int apid = m_o.apids[std::size_t(m_sent % m_o.apids.size())];

@@ -26,6 +26,7 @@ struct Options {
     double rate = 10;         // frames per second; 0: as fast as the link takes them
     std::uint64_t frames = 0; // 0: without end
     std::uint32_t randomStart = 1;
+    std::uint64_t firstFrame = 1; // the number of the first frame: where the cycles begin
     std::uint8_t spacecraft = 0xEA;
     std::uint64_t switchAfter = 0;
     std::vector<int> readSizes; // split every frame into writes of these sizes
