@@ -15,7 +15,7 @@ Console::Console(ConsoleEnvironment env)
                   m_eventLog, m_env.workDir}),
       m_eventLog(m_services, m_recording), m_recording(m_services), m_grace(m_config),
       m_supervisor(m_services, m_links, m_recording, m_arr, m_email, m_scripts, m_schedule,
-                   m_scmServer),
+                   m_scmServer, m_charts),
       m_mocCommandPort(m_links), m_commandLink(m_mocCommandPort),
       m_scmHeader(m_services, m_commanding),
       m_verification(m_services, m_commanding, m_scmHeader, m_grace),
@@ -45,7 +45,8 @@ Console::Console(ConsoleEnvironment env)
       m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
-      m_email(m_services, m_limits.alerts(), m_grace), m_menus(m_services), m_layouts(m_services) {
+      m_email(m_services, m_limits.alerts(), m_grace), m_charts(m_services), m_menus(m_services),
+      m_layouts(m_services) {
     registerCallbacks();
 }
 
@@ -73,6 +74,7 @@ void Console::registerCallbacks() {
     m_packets.registerCallbacks();
     m_tableDumps.registerCallbacks();
     m_email.registerCallbacks();
+    m_charts.registerCallbacks();
     m_sep.registerCallbacks();
     m_details.registerCallbacks();
     r.addControlCallback("MocHeader",
@@ -154,6 +156,7 @@ std::optional<int> Console::start() {
     m_scmHeader.initialise();
     m_email.initialise();
     m_scripts.InitScriptState();
+    m_charts.initialise();
     // The housekeeping displays show the stale colour until their telemetry arrives.
     m_housekeeping.markStale();
     m_tableDumps.labelTablePanels();

@@ -48,6 +48,7 @@
 #include "tlm/ProcessingUnitPages.h"
 #include "tlm/SepPages.h"
 #include "tlm/SpacecraftPage.h"
+#include "tlm/StripCharts.h"
 #include "tlm/TableDumps.h"
 #include "tlm/TelemetryPackets.h"
 #include "ui/DisplayLayouts.h"
@@ -143,6 +144,7 @@ class Console {
     ScmServer& scmServer() { return m_scmServer; }
     PartnerScm& partnerScm() { return m_partnerScm; }
     QuickCommandPanel& quickCommands() { return m_quickCommands; }
+    StripCharts& charts() { return m_charts; }
 
     // The handle of a loaded panel, 0 before it is loaded.
     int panel(ui::PanelId id) const { return m_services.panel(id); }
@@ -204,6 +206,7 @@ class Console {
     FrameReceiver m_frames;
     MocLinks m_links;
     EmailAlerts m_email;
+    StripCharts m_charts;
 
     Menus m_menus;
     DisplayLayouts m_layouts;

@@ -8,6 +8,7 @@
 #include "link/ScmServer.h"
 #include "script/Schedule.h"
 #include "script/ScriptRunner.h"
+#include "tlm/StripCharts.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 
@@ -127,6 +128,9 @@ int Supervisor::Tick() {
 
     // The first schedule entry runs when it is due.
     m_schedule.duty();
+
+    // The charts take a point every second tick.
+    if (m_tickCounter % 2 == 1) m_charts.sample();
 
     ++m_tickCounter;
     return 0;

@@ -9,6 +9,7 @@ namespace orv {
 
 class ArrHandler;
 class EmailAlerts;
+class StripCharts;
 class MocLinks;
 class RecordingFiles;
 class Schedule;
@@ -26,9 +27,10 @@ class Supervisor : public TelemetryWatch {
     static constexpr int kSilenceParked = 61;
 
     Supervisor(Services& services, MocLinks& links, RecordingFiles& recording, ArrHandler& arr,
-               EmailAlerts& email, ScriptRunner& scripts, Schedule& schedule, ScmServer& scmServer)
+               EmailAlerts& email, ScriptRunner& scripts, Schedule& schedule, ScmServer& scmServer,
+               StripCharts& charts)
         : m_services(services), m_links(links), m_recording(recording), m_arr(arr), m_email(email),
-          m_scripts(scripts), m_schedule(schedule), m_scmServer(scmServer) {}
+          m_scripts(scripts), m_schedule(schedule), m_scmServer(scmServer), m_charts(charts) {}
 
     int Tick();
     int ResetTime(const UiEvent& event);
@@ -68,6 +70,7 @@ class Supervisor : public TelemetryWatch {
     ScriptRunner& m_scripts;
     Schedule& m_schedule;
     ScmServer& m_scmServer;
+    StripCharts& m_charts;
     unsigned m_tickCounter = 0;
     int m_telemetrySilence = 0;
     int m_reconnectionWait = 0;

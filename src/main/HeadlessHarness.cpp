@@ -141,12 +141,13 @@ bool HeadlessHarness::execute(const std::string& line) {
         std::string_view panel = words.next(), control = words.next();
         return click(panel, control);
     }
-    if (verb == ":rclick") {
+    if (verb == ":rclick" || verb == ":lclick") {
         std::string_view panel = words.next(), control = words.next();
         if (control.empty()) return false;
         int y = numberOr(words.next(), 0);
         int x = numberOr(words.next(), 0);
-        return rightClick(panel, control, y, x);
+        return pointerClick(verb == ":rclick" ? EventKind::RightClick : EventKind::LeftClick, panel,
+                            control, y, x);
     }
     if (verb == ":dclick" || verb == ":close") {
         std::string_view name = words.next();
@@ -330,8 +331,8 @@ bool HeadlessHarness::click(std::string_view panelName, std::string_view control
     return true;
 }
 
-bool HeadlessHarness::rightClick(std::string_view panelName, std::string_view controlName, int y,
-                                 int x) {
+bool HeadlessHarness::pointerClick(EventKind kind, std::string_view panelName,
+                                   std::string_view controlName, int y, int x) {
     UserInterface& ui = m_console.ui();
     if (controlName == "-") {
         int panel = ui.findPanel(panelName);
@@ -339,12 +340,12 @@ bool HeadlessHarness::rightClick(std::string_view panelName, std::string_view co
             m_refusal = "no panel " + std::string(panelName);
             return false;
         }
-        ui.firePanelEvent(UiEvent{panel, -1, EventKind::RightClick, y, x});
+        ui.firePanelEvent(UiEvent{panel, -1, kind, y, x});
         return true;
     }
     int panel = 0, control = 0;
     if (!findControl(panelName, controlName, panel, control)) return false;
-    ui.fireControlEvent(UiEvent{panel, control, EventKind::RightClick, y, x});
+    ui.fireControlEvent(UiEvent{panel, control, kind, y, x});
     return true;
 }
 

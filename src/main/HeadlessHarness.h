@@ -2,6 +2,8 @@
 // Drives a console from an operator script, one action per line, and prints what an operator
 // would see: event-log lines, dialogs and the state of panels and controls.
 
+#include "rt/UiEvent.h"
+
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -49,7 +51,8 @@ class HeadlessHarness {
     bool set(std::string_view panelName, std::string_view controlName, std::string_view value);
     bool setSwitch(std::string_view name, bool on);
     bool click(std::string_view panelName, std::string_view controlName);
-    bool rightClick(std::string_view panelName, std::string_view controlName, int y, int x);
+    bool pointerClick(EventKind kind, std::string_view panelName, std::string_view controlName,
+                      int y, int x);
     bool menu(std::string_view callback, int item);
     bool key(std::string_view name);
     void closeConsole();

@@ -2,8 +2,10 @@
 // The toolkit-free panel model: what a renderer shows and what the console reads back.
 
 #include "rt/Color.h"
+#include "rt/StripChart.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ struct Control {
     // Lines deleted from a text box, kept with their storage for the next lines appended, so
     // a box that is appended to and trimmed on every packet allocates nothing once warm.
     std::vector<std::string> spareLines;
+    // Chart: what it shows. Made when its panel is loaded (panels are not copied afterwards).
+    std::shared_ptr<StripChart> chart;
     int selectedIndex = -1;   // List, Ring
     int firstVisibleLine = 0; // List, TextBox: the scroll position asked for
 

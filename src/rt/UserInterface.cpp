@@ -107,6 +107,9 @@ int UserInterface::LoadPanel(int parent, std::string_view file, int resourceId) 
     panel->id = catalogueId(file, resourceId);
     panel->parent = parent;
     panel->visible = false;
+    // Every chart of a loaded panel has a display of its own.
+    for (Control& c : panel->controls)
+        if (c.kind == ControlKind::Chart) c.chart = std::make_shared<StripChart>();
     if (panel->id >= 0) m_handles[std::size_t(panel->id)] = handle;
     m_controls.push_back({panel->controls.data(), int(panel->controls.size()), panel->id});
     m_handleLimit = unsigned(m_controls.size());
@@ -180,6 +183,53 @@ void UserInterface::touchPanel(int panel) {
     ++m_panels[panel]->revision;
     for (UiObserver* o : m_observers)
         o->panelChanged(panel);
+}
+
+StripChart* UserInterface::changeChart(int panel, ControlIndex control, const char* operation) {
+    Control* c = find(panel, control, operation);
+    if (!c) return nullptr;
+    if (!c->chart) {
+        refuse(panel, control.panelId, control.index, operation);
+        return nullptr;
+    }
+    touchControl(panel, control.index, *c, false);
+    return c->chart.get();
+}
+
+const StripChart& UserInterface::GetChart(int panel, ControlIndex control) const {
+    static const StripChart none;
+    const Control& c = read(panel, control, "GetChart");
+    return c.chart ? *c.chart : none;
+}
+
+void UserInterface::PlotStripChart(int panel, ControlIndex control,
+                                   const StripChart::Point& values) {
+    if (StripChart* chart = changeChart(panel, control, "PlotStripChart")) chart->plot(values);
+}
+
+void UserInterface::ClearStripChart(int panel, ControlIndex control) {
+    if (StripChart* chart = changeChart(panel, control, "ClearStripChart")) chart->clear();
+}
+
+void UserInterface::SetTraceVisible(int panel, ControlIndex control, int trace, bool visible) {
+    if (trace < 0 || trace >= StripChart::kTraces) return;
+    if (StripChart* chart = changeChart(panel, control, "SetTraceVisible"))
+        chart->setTraceVisible(trace, visible);
+}
+
+void UserInterface::SetChartPointsPerScreen(int panel, ControlIndex control, int points) {
+    if (StripChart* chart = changeChart(panel, control, "SetChartPointsPerScreen"))
+        chart->setPointsPerScreen(points);
+}
+
+void UserInterface::SetChartRange(int panel, ControlIndex control, double yMin, double yMax) {
+    if (StripChart* chart = changeChart(panel, control, "SetChartRange"))
+        chart->setRange(yMin, yMax);
+}
+
+void UserInterface::SetChartLogarithmic(int panel, ControlIndex control, bool on) {
+    if (StripChart* chart = changeChart(panel, control, "SetChartLogarithmic"))
+        chart->setLogarithmic(on);
 }
 
 void UserInterface::touchControl(int panel, int control, Control& c, bool structural) {

@@ -88,6 +88,32 @@ class UserInterface {
     }
     int panelOf(ControlRef control) const { return panelHandle(control.panelId); }
 
+    // --- strip charts -----------------------------------------------------------------------
+    // A chart's display (an empty one, after a diagnostic, for a control that is no chart).
+    const StripChart& GetChart(int panel, ControlIndex control) const;
+    const StripChart& GetChart(ControlRef c) const { return GetChart(panelOf(c), c); }
+    // One point on each of the nine traces at once.
+    void PlotStripChart(int panel, ControlIndex control, const StripChart::Point& values);
+    void PlotStripChart(ControlRef c, const StripChart::Point& values) {
+        PlotStripChart(panelOf(c), c, values);
+    }
+    void ClearStripChart(int panel, ControlIndex control);
+    void ClearStripChart(ControlRef c) { ClearStripChart(panelOf(c), c); }
+    void SetTraceVisible(int panel, ControlIndex control, int trace, bool visible);
+    void SetTraceVisible(ControlRef c, int trace, bool visible) {
+        SetTraceVisible(panelOf(c), c, trace, visible);
+    }
+    void SetChartPointsPerScreen(int panel, ControlIndex control, int points);
+    void SetChartPointsPerScreen(ControlRef c, int points) {
+        SetChartPointsPerScreen(panelOf(c), c, points);
+    }
+    void SetChartRange(int panel, ControlIndex control, double yMin, double yMax);
+    void SetChartRange(ControlRef c, double yMin, double yMax) {
+        SetChartRange(panelOf(c), c, yMin, yMax);
+    }
+    void SetChartLogarithmic(int panel, ControlIndex control, bool on);
+    void SetChartLogarithmic(ControlRef c, bool on) { SetChartLogarithmic(panelOf(c), c, on); }
+
     // --- controls ---------------------------------------------------------------------------
     // Every operation on a control comes in two forms: (panel handle, control) and, for a
     // control constant of the generated headers, (control) alone, which finds the panel's
@@ -258,6 +284,7 @@ class UserInterface {
     // Sets a control's text (cut to its maximum length); true when it changed.
     static bool assignText(Control& c, std::string_view text);
     void touchControl(int panel, int control, Control& c, bool structural);
+    StripChart* changeChart(int panel, ControlIndex control, const char* operation);
     void touchPanel(int panel);
     const ResourceFile* resourceFile(std::string_view file);
     bool bindControlCallback(const std::string& name, int& id, const char* what,

@@ -16,20 +16,8 @@ struct PendingCallback {
     std::string_view feature; // what will provide it
 };
 
-// Callbacks of controls and panels.
-inline constexpr PendingCallback kPendingControlCallbacks[] = {
-
-    // SEP housekeeping page
-
-    // Strip charts
-    {"SohChart", "strip charts: picks a housekeeping field for the SOH chart"},
-    {"TmpChart", "strip charts: picks a temperature for its group's chart"},
-    {"MxMn", "strip charts: range buttons of the SOH chart"},
-    {"TMxMn", "strip charts: range buttons of the temperature charts"},
-    {"LogLin", "strip charts: log/linear switch of the SOH chart"},
-    {"TLogLin", "strip charts: log/linear switch of the temperature charts"},
-    {"ClearSPlot", "strip charts: clears a chart"},
-};
+// Callbacks of controls and panels: every one has its code.
+inline constexpr std::array<PendingCallback, 0> kPendingControlCallbacks{};
 
 // Callbacks of menu items: every one has its code.
 inline constexpr std::array<PendingCallback, 0> kPendingMenuCallbacks{};

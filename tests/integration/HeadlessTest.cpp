@@ -100,6 +100,22 @@ TEST(Headless, verbs_drive_switches_menus_keys_clicks_and_ticks) {
     EXPECT_NE(r.errors.find("not understood: :bogus"), std::string::npos);
 }
 
+// A field picked with a left click is plotted: the chart shows its points and its trace.
+TEST(Headless, a_picked_field_is_plotted_and_the_chart_shows_its_points) {
+    auto r = runHeadless(copyMission("m"), ":lclick IDPU_SUMMARY ISOFTWAREVERSION\n"
+                                           ":tick 4\n"
+                                           ":show HK_CHART SOH_CHART\n"
+                                           ":show IDPU_SUMMARY ISOFTWAREVERSION\n");
+    EXPECT_EQ(r.exitStatus, 0) << r.errors;
+    ASSERT_EQ(r.starting("SHOW HK_CHART SOH_CHART ").size(), 1u);
+    EXPECT_EQ(r.starting("SHOW HK_CHART SOH_CHART ")[0].substr(0, 70),
+              "SHOW HK_CHART SOH_CHART points=2 perscreen=61 range=-256..256 linear f");
+    EXPECT_EQ(r.starting("SHOW HK_CHART SOH_CHART[1] "),
+              std::vector<std::string>{"SHOW HK_CHART SOH_CHART[1] last=0 fg=523200"});
+    EXPECT_NE(r.starting("SHOW IDPU_SUMMARY ISOFTWAREVERSION ")[0].find("fg=523200 "),
+              std::string::npos);
+}
+
 // What a line of the script did: the transcript line it led to (one that contains this), or the
 // message on standard error when it was refused or its wait timed out.
 struct ScriptCase {

@@ -44,6 +44,8 @@ std::unique_ptr<ControlView> ControlView::create(PanelView& owner, int control, 
         view.reset(new MessageView(owner, control, surface));
         break;
     case ControlKind::Chart:
+        view.reset(new ChartView(owner, control, surface));
+        break;
     case ControlKind::Timer:
         view.reset(new FrameView(owner, control, surface));
         break;

@@ -2,6 +2,7 @@
 
 #include "rt/KeyCodes.h"
 #include "rt/UserInterface.h"
+#include "ui/qt/ChartWidget.h"
 #include "ui/qt/LampWidget.h"
 #include "ui/qt/LineListModel.h"
 #include "ui/qt/PanelView.h"
@@ -317,6 +318,19 @@ void MessageView::applyValue(const Control& c) {
     if (m_text->autoFillBackground() != own) m_text->setAutoFillBackground(own);
     QString text = toQString(c.text);
     if (m_text->text() != text) m_text->setText(text);
+}
+
+// --- ChartView -----------------------------------------------------------------------------------
+
+ChartView::ChartView(PanelView& owner, int control, QWidget* surface)
+    : ControlView(owner, control), m_chart(new ChartWidget(surface)) {}
+
+QWidget* ChartView::widget() const {
+    return m_chart;
+}
+
+void ChartView::applyValue(const Control& c) {
+    m_chart->show(c.chart);
 }
 
 // --- FrameView -----------------------------------------------------------------------------------

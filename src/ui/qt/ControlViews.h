@@ -147,7 +147,20 @@ class MessageView : public ControlView {
     QLabel* m_text;
 };
 
-// Charts are drawn elsewhere; here they are an empty frame of the right size and colour.
+// A strip chart, painted from the model's display of it.
+class ChartView : public ControlView {
+  public:
+    ChartView(PanelView& owner, int control, QWidget* surface);
+    QWidget* widget() const override;
+
+  protected:
+    void applyValue(const Control& c) override;
+    QSize defaultSize() const override { return {640, 320}; }
+
+  private:
+    class ChartWidget* m_chart;
+};
+
 // Timers have no face: their frame stays hidden.
 class FrameView : public ControlView {
   public:
