@@ -22,10 +22,10 @@ Console::Console(ConsoleEnvironment env)
       m_arr(m_services, m_commanding, m_commandLink, m_recording, m_verification),
       m_scmAssembler(m_services, m_commanding,
                      {m_scmHeader, m_commandLink, m_recording, m_arr, m_verification}),
-      m_quickCommands(m_services),
+      m_quickCommands(m_services), m_layouts(m_services),
       m_interpreter(m_services, {m_commandLine, m_scripts, m_variables, m_conditions, m_sequence,
                                  m_schedule, m_encoder, m_scmHeader, m_scmAssembler, m_recording,
-                                 m_links, m_quickCommands, m_partnerScm}),
+                                 m_links, m_quickCommands, m_partnerScm, m_email, m_layouts}),
       m_variables(m_services), m_conditions(m_databases, m_scripts, m_variables),
       m_scripts(m_services, {m_encoder, m_commanding, m_commandLine, m_arr, m_interpreter,
                              m_scmAssembler, m_conditions}),
@@ -45,8 +45,7 @@ Console::Console(ConsoleEnvironment env)
       m_packets(m_services, m_grace, m_recording), m_relay(m_services),
       m_frames(m_services, {m_grace, m_supervisor, m_relay, m_recording, m_packets, m_links}),
       m_links(m_services, m_frames, m_recording, m_supervisor),
-      m_email(m_services, m_limits.alerts(), m_grace), m_charts(m_services), m_menus(m_services),
-      m_layouts(m_services) {
+      m_email(m_services, m_limits.alerts(), m_grace), m_charts(m_services), m_menus(m_services) {
     registerCallbacks();
 }
 

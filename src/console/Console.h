@@ -179,6 +179,8 @@ class Console {
     ArrHandler m_arr;
     ScmAssembler m_scmAssembler;
     QuickCommandPanel m_quickCommands;
+    // Made before the interpreter, which holds it as its display recall.
+    DisplayLayouts m_layouts;
     Interpreter m_interpreter;
     ScriptVariables m_variables;
     ConditionWait m_conditions;
@@ -209,7 +211,6 @@ class Console {
     StripCharts m_charts;
 
     Menus m_menus;
-    DisplayLayouts m_layouts;
 
     std::unique_ptr<TickTimer> m_timer;
     std::unique_ptr<QTimer> m_linksAtStart;

@@ -1,5 +1,8 @@
 #include "script/Interpreter.h"
 
+#include "alert/EmailAlerts.h"
+#include "app/DisplayRecall.h"
+
 #include "app/RecordingFiles.h"
 #include "app/Services.h"
 #include "cmd/CommandEncoder.h"
@@ -112,10 +115,10 @@ constexpr Interpreter::Row kRows[] = {
     {Keyword::Go, "go", firstLetter},
     {Keyword::Cancel, "cancel", firstLetter},
     {Keyword::Set, "set", firstLetter},
-    {Keyword::Page, "page", firstLetter, "display configuration: recalls cfg/NAME.srd"},
+    {Keyword::Page, "page", firstLetter},
     {Keyword::Load, "load", firstLetter},
     {Keyword::Schedule, "schedule", firstLetter},
-    {Keyword::Emalert, "emalert", firstLetter, "e-mail alerts: switches them on or off"},
+    {Keyword::Emalert, "emalert", firstLetter},
     {Keyword::Send, "send", firstLetter},
 };
 
@@ -290,10 +293,23 @@ Interpreter::Outcome Interpreter::run(const Row& row, const std::string& squeeze
     case Keyword::Send:
         return send(raw);
     case Keyword::Page:
+        return page(raw);
     case Keyword::Emalert:
-        break;
+        m_parts.email.setEnabled(on);
+        return Outcome::Handled;
     }
     return Outcome::NotRecognised;
+}
+
+Interpreter::Outcome Interpreter::page(const std::string& raw) {
+    // "page NAME" or "page=NAME": the display configuration cfg/NAME.srd.
+    std::string_view rest = raw;
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+    rest.remove_prefix(std::min<std::size_t>(rest.size(), 4));
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t=")));
+    std::string name(rest.substr(0, rest.find_first_of(" \t")));
+    if (name.size() < 4 || lowerCase(name.substr(name.size() - 4)) != ".srd") name += ".srd";
+    return m_parts.display.recallDisplay("cfg/" + name) ? Outcome::Handled : Outcome::NotRecognised;
 }
 
 Interpreter::Outcome Interpreter::log(bool on) {

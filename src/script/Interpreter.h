@@ -13,6 +13,8 @@
 namespace orv {
 
 class CommandEncoder;
+class DisplayRecall;
+class EmailAlerts;
 class CommandLine;
 class ConditionWait;
 class MocLinks;
@@ -45,6 +47,8 @@ class Interpreter : public LineInterpreter {
         MocLinks& links;
         QuickCommandFile& quickCommands;
         PartnerScm& partnerScm;
+        EmailAlerts& email;
+        DisplayRecall& display;
     };
 
     Interpreter(Services& services, Parts parts) : m_services(services), m_parts(parts) {}
@@ -92,6 +96,7 @@ class Interpreter : public LineInterpreter {
     Outcome setHeaderField(const std::string& raw, std::string_view word, bool ccsds);
     Outcome load(const std::string& squeezed);
     Outcome send(std::string& raw);
+    Outcome page(const std::string& raw);
 
     Services& m_services;
     Parts m_parts;

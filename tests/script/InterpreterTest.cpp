@@ -2,6 +2,7 @@
 // forms, load, quit and savecmd.
 
 #include "ScriptFixture.h"
+#include "ui/panels/Cmdbox.h"
 #include "ui/panels/Orval.h"
 #include "ui/panels/Scm.h"
 
@@ -9,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <filesystem>
 
 namespace orv::test {
 namespace {
@@ -34,9 +36,8 @@ TEST_F(InterpreterTest, each_line_reaches_the_row_its_rules_choose) {
         // The first letter counts: "go" inside a word of another letter is nothing.
         {"ergo", "ERGO IS NOT RECOGNIZED!"},
         {"go", "GO"},
-        // The rows still to come take their lines and report them.
+        // A page line whose layout does not exist asks for one; cancelled, it is not sent.
         {"page layout1", "PAGE LAYOUT1 IS NOT RECOGNIZED!"},
-        {"emalert", "EMALERT IS NOT RECOGNIZED!"},
         {"send stored.scm", "SEND STORED.SCM IS NOT RECOGNIZED!"},
         // A set line with too few words or no known key.
         {"set SCM pack", "SET SCM PACK IS NOT RECOGNIZED!"},
@@ -52,6 +53,26 @@ TEST_F(InterpreterTest, each_line_reaches_the_row_its_rules_choose) {
     EXPECT_TRUE(m_console->interpreter().partnerScmsWhileScripting());
     type("sendscm off");
     EXPECT_FALSE(m_console->interpreter().partnerScmsWhileScripting());
+}
+
+TEST_F(InterpreterTest, page_recalls_a_layout_and_emalert_switches_the_alerts) {
+    startScripts();
+    // The sample layout: the IDPU summary and the burst page.
+    std::filesystem::copy_file(std::string(ORVALET_MISSION_DIR) + "/cfg/housekeeping.srd",
+                               m_dir / "cfg/housekeeping.srd");
+    for (const char* line : {"page housekeeping", "page=housekeeping.srd"}) {
+        ui().HidePanel(panel(ui::PanelId::IDPU_SUMMARY));
+        type(line);
+        EXPECT_TRUE(ui().panel(panel(ui::PanelId::IDPU_SUMMARY)).visible) << line;
+        EXPECT_TRUE(ui().panel(panel(ui::PanelId::BURST)).visible) << line;
+        EXPECT_FALSE(ui().panel(panel(ui::PanelId::STATUS)).visible) << line;
+    }
+    type("emalert");
+    EXPECT_TRUE(m_console->limits().alerts().selection().enabled);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::CMDPANEL::EMAIL_SWITCH), 1.0);
+    type("emalert off");
+    EXPECT_FALSE(m_console->limits().alerts().selection().enabled);
+    EXPECT_EQ(ui().GetCtrlNumber(ui::CMDPANEL::EMAIL_SWITCH), 0.0);
 }
 
 TEST_F(InterpreterTest, a_line_beginning_with_set_is_a_set_line_even_when_it_names_start) {
