@@ -53,6 +53,7 @@ struct Control {
     bool dimmed = false;
     bool visible = true;
     bool indicator = false; // shows a value; the operator does not type into it
+    bool checkable = false; // List: the operator can tick its rows
 
     std::vector<ListItem> items;    // List, Ring
     std::vector<std::string> lines; // TextBox

@@ -308,6 +308,8 @@ class Parser {
                 c.dimmed = v != 0;
             else if (key == "indicator")
                 c.indicator = v != 0;
+            else if (key == "checkable")
+                c.checkable = v != 0;
             else if (key == "period")
                 c.number = v;
             else

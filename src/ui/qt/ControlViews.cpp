@@ -162,6 +162,10 @@ LinesView::LinesView(PanelView& owner, int control, QWidget* surface)
     m_view->setSelectionMode(list ? QAbstractItemView::SingleSelection
                                   : QAbstractItemView::NoSelection);
     if (list) {
+        // A tick goes into the console's model, as the operator's other changes do.
+        m_model->onChecked = [this](int row, bool checked) {
+            if (alive()) ui().CheckListItem(this->owner().panel(), controlIndex(), row, checked);
+        };
         QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                          [this](const QModelIndex& current) {
                              if (!m_applying)

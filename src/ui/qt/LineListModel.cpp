@@ -30,12 +30,29 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     const Row& row = m_rows[index.row()];
     if (role == Qt::DisplayRole) return row.text;
     if (role == Qt::ForegroundRole && row.color.isValid()) return QBrush(row.color);
+    if (role == Qt::CheckStateRole && m_checkable) return row.checked ? Qt::Checked : Qt::Unchecked;
     return {};
 }
 
-LineListModel::Row LineListModel::makeRow(const std::string& line) const {
-    ColoredText split = splitColorEscape(line);
+Qt::ItemFlags LineListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractListModel::flags(index);
+    if (m_checkable) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool LineListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !m_checkable || !index.isValid() ||
+        index.row() >= int(m_rows.size()))
+        return false;
+    // The model of the console decides; the row shows what it holds after the next sync.
+    if (onChecked) onChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+LineListModel::Row LineListModel::makeRow(const Control& c, std::size_t i) const {
+    ColoredText split = splitColorEscape(lineAt(c, i));
     Row row;
+    row.checked = c.kind == ControlKind::List && c.items[i].checked;
     row.text = QString::fromUtf8(split.text.data(), qsizetype(split.text.size()));
     if (split.hasColor) row.color = toQColor(legibleOn(split.color, m_background));
     return row;
@@ -48,16 +65,17 @@ LineListModel::Sync LineListModel::sync(const Control& c) {
         beginInsertRows(QModelIndex(), int(m_rows.size()), int(n) - 1);
         m_rows.reserve(n);
         for (std::size_t i = m_rows.size(); i < n; ++i)
-            m_rows.push_back(makeRow(lineAt(c, i)));
+            m_rows.push_back(makeRow(c, i));
         endInsertRows();
         return Sync::Appended;
     }
     beginResetModel();
     m_background = c.backColor;
+    m_checkable = c.kind == ControlKind::List && c.checkable;
     m_rows.clear();
     m_rows.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        m_rows.push_back(makeRow(lineAt(c, i)));
+        m_rows.push_back(makeRow(c, i));
     m_structure = c.structureRevision;
     endResetModel();
     return Sync::Reset;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace orv {
@@ -20,6 +21,10 @@ class LineListModel : public QAbstractListModel {
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Called when the operator ticks or clears a row of a checkable list.
+    std::function<void(int row, bool checked)> onChecked;
 
     enum class Sync { Unchanged, Appended, Reset };
     // Appends the new rows when the control has only grown since the last call, else rebuilds.
@@ -29,12 +34,14 @@ class LineListModel : public QAbstractListModel {
     struct Row {
         QString text;
         QColor color; // invalid: the control's own text colour
+        bool checked = false;
     };
-    Row makeRow(const std::string& line) const;
+    Row makeRow(const Control& c, std::size_t i) const;
 
     std::vector<Row> m_rows;
     std::uint64_t m_structure = ~std::uint64_t(0);
     Rgb m_background = colors::White; // what the rows' colours were made readable on
+    bool m_checkable = false;
 };
 
 } // namespace orv
