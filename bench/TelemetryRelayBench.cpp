@@ -1,6 +1,9 @@
 // A measured run of the real programs: orvalet-mocsim sends frames as fast as the link takes them
 // to orvalet-headless, which receives, validates, counts, records and relays every frame to the
-// relay clients of this program. Reports frames per second and the console's CPU time per frame.
+// relay clients of this program. Reports frames per second while the frames come in (from the
+// first frame to the last one the console has received and recorded; draining the relay
+// clients' backlog afterwards is reported apart), the console's CPU time per frame and its peak
+// resident memory.
 //
 //   telemetry_relay_bench [FRAMES] [CLIENTS] [STALLED] [APIDS] [popup | partner]
 //
@@ -189,46 +192,61 @@ int main(int argc, char** argv) {
     std::vector<pollfd> fds;
     for (int i = stalled; i < clients; ++i)
         fds.push_back({sockets[std::size_t(i)], POLLIN, 0});
-    Clock::time_point first{}, last{};
-    double cpuFirst = 0;
-    bool started = false;
+    Clock::time_point first{}, last{}, inputEnd{};
+    double cpuFirst = 0, cpuInput = 0;
+    bool started = false, inputOver = false;
     auto deadline = Clock::now() + std::chrono::seconds(120);
     static char data[1 << 16];
+    auto recordedBytes = [&] {
+        long long size = 0;
+        for (auto& e : fs::directory_iterator(dir / "log"))
+            if (e.path().extension() == ".tlm") size += std::int64_t(fs::file_size(e.path()));
+        return size;
+    };
+    auto start = [&] {
+        if (started) return;
+        started = true;
+        first = Clock::now();
+        cpuFirst = cpuSeconds(console);
+    };
     while (Clock::now() < deadline) {
-        bool done = true;
+        // The recording says when the console has received every frame: the input is over.
+        if (!inputOver) {
+            long long size = recordedBytes();
+            if (size > 0) start();
+            if (size >= expected) {
+                inputOver = true;
+                inputEnd = last = Clock::now();
+                cpuInput = cpuSeconds(console);
+            }
+        }
+        bool done = inputOver;
         for (int i = stalled; i < clients; ++i)
             done = done && got[std::size_t(i)] >= expected;
-        if (fds.empty()) {
-            // No reading client: the recording says when the console is through.
-            long long size = 0;
-            for (auto& e : fs::directory_iterator(dir / "log"))
-                if (e.path().extension() == ".tlm") size += std::int64_t(fs::file_size(e.path()));
-            if (!started && size > 0) {
-                started = true;
-                first = Clock::now();
-                cpuFirst = cpuSeconds(console);
-            }
-            if (size > 0) last = Clock::now();
-            done = size >= expected;
-            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
         if (done) break;
-        if (fds.empty() || poll(fds.data(), fds.size(), 1000) <= 0) continue;
+        if (fds.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (poll(fds.data(), fds.size(), 5) <= 0) continue;
         for (std::size_t k = 0; k < fds.size(); ++k) {
             if (!(fds[k].revents & POLLIN)) continue;
             ssize_t n = read(fds[k].fd, data, sizeof data);
             if (n <= 0) continue;
-            if (!started) {
-                started = true;
-                first = Clock::now();
-                cpuFirst = cpuSeconds(console);
-            }
+            start();
             got[std::size_t(stalled) + k] += n;
             last = Clock::now();
         }
     }
-    double cpu = cpuSeconds(console) - cpuFirst;
-    double seconds = std::chrono::duration<double>(last - first).count();
+    long peakKiB = 0;
+    {
+        std::ifstream status("/proc/" + std::to_string(console) + "/status");
+        for (std::string l; std::getline(status, l);)
+            if (l.rfind("VmHWM:", 0) == 0) peakKiB = std::atol(l.c_str() + 6);
+    }
+    double cpu = cpuInput - cpuFirst;
+    double seconds = std::chrono::duration<double>(inputEnd - first).count();
+    double drain = std::chrono::duration<double>(last - inputEnd).count();
     long long least = expected;
     for (int i = stalled; i < clients; ++i)
         least = std::min(least, got[std::size_t(i)]);
@@ -258,10 +276,13 @@ int main(int argc, char** argv) {
                 least >= expected ? "yes" : "NO", least, expected);
     std::printf("recorded: %lld bytes (%s)\n", recorded,
                 recorded == expected ? "every frame" : "NOT every frame");
-    std::printf("throughput: %.0f frames/s over %.2f s\n", double(frames) / seconds, seconds);
+    std::printf("throughput: %.0f frames/s over %.2f s while the frames came in\n",
+                double(frames) / seconds, seconds);
+    std::printf("relay clients done %.2f s after the last frame came in\n", drain);
     if (partner)
         std::printf("partner SCMs forwarded and answered: %ld (sent at 1 000 a minute)\n",
                     answered);
     std::printf("console CPU: %.2f s, %.2f us per frame\n", cpu, cpu / double(frames) * 1e6);
+    std::printf("console peak resident memory: %.1f MiB\n", double(peakKiB) / 1024);
     return least >= expected && recorded == expected ? 0 : 1;
 }

@@ -6,10 +6,11 @@
 
 namespace orv {
 
-std::unique_ptr<TcpServer> makeServer(EventGate& gate, DuringPopup during,
-                                      ClientHandlers handlers) {
+std::unique_ptr<TcpServer> makeServer(EventGate& gate, DuringPopup during, ClientHandlers handlers,
+                                      std::size_t outputBound) {
     return std::make_unique<TcpServer>(
-        gate, during, [handlers = std::move(handlers)](int client, TcpEvent event, int) {
+        gate, during,
+        [handlers = std::move(handlers)](int client, TcpEvent event, int) {
             switch (event) {
             case TcpEvent::Connected:
                 handlers.connected(client);
@@ -21,7 +22,8 @@ std::unique_ptr<TcpServer> makeServer(EventGate& gate, DuringPopup during,
                 handlers.dataReady(client);
                 break;
             }
-        });
+        },
+        outputBound);
 }
 
 void ServerRegistration::registerOn(TcpServer& server, int configuredPort) {

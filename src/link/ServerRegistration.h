@@ -5,6 +5,7 @@
 
 #include "rt/Color.h"
 #include "rt/EventGate.h"
+#include "rt/TcpServer.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,9 @@ struct ServerWording {
 struct ClientHandlers {
     std::function<void(int client)> connected, disconnected, dataReady;
 };
-std::unique_ptr<TcpServer> makeServer(EventGate& gate, DuringPopup during, ClientHandlers handlers);
+// `outputBound`: what a client may have waiting before writes to it fail (TcpServer).
+std::unique_ptr<TcpServer> makeServer(EventGate& gate, DuringPopup during, ClientHandlers handlers,
+                                      std::size_t outputBound = TcpServer::kDefaultOutputBound);
 
 class ServerRegistration {
   public:

@@ -43,6 +43,11 @@ int TelemetryRelayServer::clientCount() const {
     return m_table.count();
 }
 
+std::int64_t TelemetryRelayServer::pendingOutput(int slot) const {
+    int handle = m_table.handle(slot);
+    return handle >= 0 && m_server ? m_server->pendingOutput(handle) : 0;
+}
+
 bool TelemetryRelayServer::silenced(const std::string& name) const {
     std::string_view list = m_services.config().value(kSilencedPeersLine);
     int taken = 0;
@@ -86,7 +91,8 @@ int TelemetryRelayServer::TCP_SERV(const UiEvent& event) {
             m_server = makeServer(m_services.gate(), DuringPopup::Runs,
                                   {[this](int c) { clientConnected(c); },
                                    [this](int c) { clientDisconnected(c); },
-                                   [this](int c) { clientData(c); }});
+                                   [this](int c) { clientData(c); }},
+                                  kOutputBound);
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
         m_registration.registerOn(*m_server, m_services.config().relayPort);

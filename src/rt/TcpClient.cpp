@@ -72,6 +72,9 @@ std::unique_ptr<TcpClient> TcpClient::connectInBackground(const std::string& hos
 void TcpClient::watchData() {
     QTcpSocket& s = *m_socket;
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A pass of the data-ready handler takes at most this much, so the event loop (relay
+    // output, timers, the other link) runs between passes however fast the MOC sends.
+    s.setReadBufferSize(kReadBufferBytes);
     QObject::connect(&s, &QTcpSocket::readyRead, [this] { dataArrived(); });
     QObject::connect(&s, &QTcpSocket::disconnected, [this] { closedByPeer(); });
 }

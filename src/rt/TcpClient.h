@@ -19,6 +19,7 @@ namespace orv {
 class TcpClient {
   public:
     using Callback = std::function<void(TcpEvent event, int error)>;
+    static constexpr std::int64_t kReadBufferBytes = 64 * 1024;
 
     ~TcpClient();
     TcpClient(const TcpClient&) = delete;

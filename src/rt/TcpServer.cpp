@@ -1,6 +1,9 @@
 #include "rt/TcpServer.h"
 
+#include "rt/OutputQueue.h"
+
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QHostInfo>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -8,13 +11,20 @@
 namespace orv {
 
 struct TcpServer::Client {
+    explicit Client(std::size_t bound) : queue(bound) {}
     std::unique_ptr<QTcpSocket> socket;
+    OutputQueue queue;
+    bool draining = false;
     QElapsedTimer stalledSince; // valid while output waits to drain
     std::string address;        // kept from the connection: a closed socket forgets its peer
     bool wakePending = false;
 };
 
 namespace {
+// Bytes handed to a socket ahead of what the system has taken: the socket's own buffer stays
+// this small, the rest waits in the client's queue.
+constexpr qint64 kSocketAhead = 64 * 1024;
+
 // IPv4 peers reached through a dual-stack socket read as plain dotted addresses.
 std::string plainAddress(const QHostAddress& a) {
     bool ok = false;
@@ -23,9 +33,13 @@ std::string plainAddress(const QHostAddress& a) {
 }
 } // namespace
 
-TcpServer::TcpServer(EventGate& gate, DuringPopup during, Callback callback)
-    : m_gate(gate), m_during(during), m_callback(std::move(callback)),
-      m_alive(std::make_shared<bool>(true)) {}
+TcpServer::TcpServer(EventGate& gate, DuringPopup during, Callback callback,
+                     std::size_t outputBound)
+    : m_gate(gate), m_during(during), m_callback(std::move(callback)), m_outputBound(outputBound),
+      m_drainTimer(std::make_unique<QTimer>()), m_alive(std::make_shared<bool>(true)) {
+    m_drainTimer->setSingleShot(true);
+    QObject::connect(m_drainTimer.get(), &QTimer::timeout, [this] { drain(); });
+}
 
 TcpServer::~TcpServer() {
     *m_alive = false;
@@ -85,7 +99,7 @@ void TcpServer::deliver(int client, TcpEvent event, int error) {
 void TcpServer::accept() {
     while (QTcpSocket* s = m_server->nextPendingConnection()) {
         int handle = m_nextHandle++;
-        auto c = std::make_unique<Client>();
+        auto c = std::make_unique<Client>(m_outputBound);
         c->socket.reset(s);
         s->setParent(nullptr);
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -99,14 +113,20 @@ void TcpServer::accept() {
         QObject::connect(s, &QTcpSocket::bytesWritten, [this, handle](qint64) {
             auto it = m_clients.find(handle);
             if (it == m_clients.end()) return;
-            if (it->second->socket->bytesToWrite() == 0)
-                it->second->stalledSince.invalidate();
-            else
-                it->second->stalledSince.restart();
+            // The system took bytes: the client is moving, and there is room for more.
+            it->second->stalledSince.restart();
+            drain(*it->second);
         });
-        QObject::connect(s, &QTcpSocket::disconnected, [this, handle] {
-            deliver(handle, TcpEvent::Disconnected, ConnectionClosed);
-        });
+        // Reported at the next pass: a socket that fails inside a write closes itself there,
+        // and its client must outlive that call.
+        std::weak_ptr<bool> alive = m_alive;
+        QObject::connect(
+            s, &QTcpSocket::disconnected, s,
+            [this, handle, alive] {
+                if (alive.expired() || !*alive.lock()) return;
+                deliver(handle, TcpEvent::Disconnected, ConnectionClosed);
+            },
+            Qt::QueuedConnection);
         m_clients.emplace(handle, std::move(c));
         deliver(handle, TcpEvent::Connected, NoError);
     }
@@ -130,15 +150,49 @@ int TcpServer::write(int client, const char* data, int length, int stallMs) {
     Client& c = *it->second;
     if (c.socket->state() != QAbstractSocket::ConnectedState) return WriteFailed;
     if (c.stalledSince.isValid() && c.stalledSince.elapsed() >= stallMs) return TimeOutErr;
-    qint64 n = c.socket->write(data, length);
-    if (n < 0) return WriteFailed;
-    if (!c.stalledSince.isValid() && c.socket->bytesToWrite() > 0) c.stalledSince.start();
-    return int(n);
+    if (length < 0) return InvalidParameter;
+    if (!c.queue.push(data, std::size_t(length))) return OutOfMemory;
+    if (!c.stalledSince.isValid()) c.stalledSince.start();
+    scheduleDrain();
+    return length;
+}
+
+void TcpServer::scheduleDrain() {
+    if (!m_drainTimer->isActive()) m_drainTimer->start(0);
+}
+
+void TcpServer::drain() {
+    for (auto& [handle, c] : m_clients)
+        drain(*c);
+}
+
+void TcpServer::drain(Client& c) {
+    if (c.draining) return; // the socket reports bytes written from inside its own flush
+    c.draining = true;
+    QTcpSocket& s = *c.socket;
+    while (!c.queue.empty() && s.state() == QAbstractSocket::ConnectedState) {
+        qint64 room = kSocketAhead - s.bytesToWrite();
+        if (room <= 0) {
+            // Hands the system what it takes now; the rest leaves when it has room again.
+            s.flush();
+            if (s.bytesToWrite() >= kSocketAhead) break;
+            continue;
+        }
+        std::string_view front = c.queue.front();
+        qint64 n = std::min<qint64>(room, qint64(front.size()));
+        qint64 taken = s.write(front.data(), n);
+        if (taken <= 0) break;
+        c.queue.pop(std::size_t(taken));
+    }
+    if (s.bytesToWrite() > 0) s.flush();
+    if (c.queue.empty() && s.bytesToWrite() == 0) c.stalledSince.invalidate();
+    c.draining = false;
 }
 
 std::int64_t TcpServer::pendingOutput(int client) const {
     auto it = m_clients.find(client);
-    return it == m_clients.end() ? 0 : it->second->socket->bytesToWrite();
+    if (it == m_clients.end()) return 0;
+    return std::int64_t(it->second->queue.size()) + it->second->socket->bytesToWrite();
 }
 
 void TcpServer::disconnectClient(int client) {

@@ -1,8 +1,11 @@
 #pragma once
 // A TCP server of the run-time: clients get integer handles, events reach one callback, and
-// writes never block: a client whose output has not drained for the write time-out is reported
-// so the caller can drop it without stalling anyone else. A held server's events wait while a
-// popup is open.
+// writes never block. Each client's output waits in a queue of its own (OutputQueue) with a
+// bound; every client's queue is handed to the system at the next pass of the event loop after
+// a write, and again whenever its socket has taken bytes, so output leaves while input keeps
+// arriving. A client over its bound, or whose output has not drained for the write time-out,
+// is reported so the caller can drop it without stalling anyone else. A held server's events
+// wait while a popup is open.
 
 #include "rt/EventGate.h"
 #include "rt/TcpError.h"
@@ -16,6 +19,7 @@
 class QTcpServer;
 class QTcpSocket;
 class QElapsedTimer;
+class QTimer;
 
 namespace orv {
 
@@ -23,7 +27,11 @@ class TcpServer {
   public:
     using Callback = std::function<void(int client, TcpEvent event, int error)>;
 
-    TcpServer(EventGate& gate, DuringPopup during, Callback callback);
+    // Output a client may have waiting before writes to it fail with OutOfMemory.
+    static constexpr std::size_t kDefaultOutputBound = 1024 * 1024;
+
+    TcpServer(EventGate& gate, DuringPopup during, Callback callback,
+              std::size_t outputBound = kDefaultOutputBound);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
     TcpServer& operator=(const TcpServer&) = delete;
@@ -37,10 +45,15 @@ class TcpServer {
 
     int read(int client, char* buffer, int maxBytes);
     std::int64_t bytesAvailable(int client) const;
-    // Queues the bytes; returns the count, or a negative error when the client is gone or has
-    // not drained its earlier output for stallMs.
+    // Queues the bytes; returns the count, or a negative error: the client is gone, has not
+    // drained its earlier output for stallMs (TimeOutErr), or the bytes would take its queue
+    // past the bound (OutOfMemory; nothing is queued).
     int write(int client, const char* data, int length, int stallMs);
+    // Bytes queued for the client and not yet taken by the system.
     std::int64_t pendingOutput(int client) const;
+    // Hands every client's queue to the system as far as it takes it (done at every pass of
+    // the event loop after a write; callers need not).
+    void drain();
     void disconnectClient(int client);
     std::string peerAddress(int client) const;
     std::string peerName(int client) const;
@@ -51,12 +64,16 @@ class TcpServer {
     void accept();
     void deliver(int client, TcpEvent event, int error);
     void retire(int client);
+    void drain(Client& c);
+    void scheduleDrain();
 
     EventGate& m_gate;
     DuringPopup m_during;
     Callback m_callback;
     std::unique_ptr<QTcpServer> m_server;
     std::map<int, std::unique_ptr<Client>> m_clients;
+    std::size_t m_outputBound;
+    std::unique_ptr<QTimer> m_drainTimer;
     int m_nextHandle = 1;
     std::shared_ptr<bool> m_alive;
 };

@@ -308,6 +308,72 @@ TEST_F(RelayTest,
     ASSERT_TRUE(waitUntil([&] { return clients[0]->bytesAvailable() == 298; }));
 }
 
+TEST_F(RelayTest, a_client_that_falls_the_output_bound_behind_is_dropped_and_the_rest_keep_up) {
+    start();
+    switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
+    auto reader = client();
+    auto sleeper = std::make_unique<QTcpSocket>();
+    sleeper->setReadBufferSize(1); // takes next to nothing and never reads
+    sleeper->connectToHost(QHostAddress::LocalHost, quint16(relayPort()));
+    ASSERT_TRUE(sleeper->waitForConnected(2000));
+    ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 2; }));
+    std::string sleeperName = row(2);
+
+    TelemetryRelayServer& relay = m_console->relay();
+    const std::string frame = bytesOf(makeFrame(600));
+    std::size_t sent = 0, received = 0;
+    std::int64_t mostWaiting = 0;
+    // Passes of 200 frames, the event loop running between them, until the sleeper is dropped.
+    while (relay.clientCount() == 2 && sent < 100000) {
+        for (int i = 0; i < 200; ++i, ++sent)
+            relay.relayFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), 298);
+        if (relay.slotHandle(1) >= 0) mostWaiting = std::max(mostWaiting, relay.pendingOutput(1));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        received += std::size_t(reader->readAll().size());
+    }
+    EXPECT_EQ(relay.clientCount(), 1);
+    EXPECT_TRUE(logged("TCP WRITE ERROR! -10  OUTOFMEMORY " + sleeperName));
+    EXPECT_LE(mostWaiting, std::int64_t(TelemetryRelayServer::kOutputBound + 64 * 1024));
+    EXPECT_EQ(row(2), "");
+    ASSERT_TRUE(waitUntil([&] {
+        received += std::size_t(reader->readAll().size());
+        return received == sent * 298;
+    }));
+}
+
+TEST_F(RelayTest, relay_output_leaves_while_frames_keep_arriving) {
+    start();
+    switchTo(ui::PanelId::RELAY_SERVERS, ui::RELAY_SERVERS::TSERV_SWITCH, true);
+    auto reader = client();
+    ASSERT_TRUE(waitUntil([&] { return m_console->relay().clientCount() == 1; }));
+    telemetrySwitch(true);
+    ASSERT_TRUE(waitUntil([&] { return m_links.size() == 1; }));
+    std::string burst;
+    const std::size_t frames = 20000;
+    for (std::size_t i = 0; i < frames; ++i)
+        burst += bytesOf(makeFrame(600, 0xEA, std::uint8_t(i)));
+    lastLink()->write(burst.data(), qint64(burst.size()));
+    std::uint64_t processedAtFirstBytes = 0;
+    std::int64_t mostWaiting = 0;
+    std::string received;
+    QElapsedTimer t;
+    t.start();
+    // One pass of the event loop at a time, so the reader sees what has left after each.
+    while (received.size() < burst.size() && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QByteArray got = reader->readAll();
+        if (!got.isEmpty() && received.empty())
+            processedAtFirstBytes = m_console->frames().framesProcessed();
+        received.append(got.constData(), std::size_t(got.size()));
+        mostWaiting = std::max(mostWaiting, m_console->relay().pendingOutput(0));
+    }
+    EXPECT_EQ(received, burst);
+    // The relay did not wait for the burst to end before it sent.
+    EXPECT_LT(processedAtFirstBytes, frames / 2);
+    // Nor did output pile up in the console while the frames came in.
+    EXPECT_LT(mostWaiting, std::int64_t(1024 * 1024));
+}
+
 TEST_F(RelayTest, telemetry_is_received_recorded_and_relayed_while_a_popup_is_open) {
     m_tickPeriodMs = 5; // the console's own timer, as in the real program
     start();
