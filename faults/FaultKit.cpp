@@ -149,23 +149,24 @@ Mission::Mission(const std::string& name, const std::map<int, std::string>& line
     fs::remove_all(m_dir);
     fs::copy(ORVALET_MISSION_DIR, m_dir, fs::copy_options::recursive);
     fs::create_directories(m_dir / "log");
+    for (auto& [number, value] : lines)
+        setLine(number, value);
+}
+
+void Mission::setLine(int number, const std::string& value) {
     fs::path cfg = m_dir / "cfg/orvalet.cfg";
-    std::ifstream in(cfg);
-    std::ostringstream out;
-    int number = 0;
-    for (std::string l; std::getline(in, l);) {
-        auto it = lines.find(++number);
-        out << (it != lines.end() ? "line = " + it->second : l) << "\n";
+    std::vector<std::string> all;
+    {
+        std::ifstream in(cfg);
+        for (std::string l; std::getline(in, l);)
+            all.push_back(l);
     }
-    for (auto& [n, value] : lines)
-        if (n > number) {
-            for (; number + 1 < n; ++number)
-                out << "unused =\n";
-            out << "line = " << value << "\n";
-            number = n;
-        }
-    in.close();
-    std::ofstream(cfg, std::ios::trunc) << out.str();
+    while (int(all.size()) < number)
+        all.push_back("unused =");
+    all[std::size_t(number - 1)] = "line " + std::to_string(number) + " = " + value;
+    std::ofstream out(cfg, std::ios::trunc);
+    for (const std::string& l : all)
+        out << l << "\n";
 }
 
 Mission::~Mission() {
@@ -194,8 +195,11 @@ std::uintmax_t Mission::bytes(const std::string& extension) const {
 }
 
 Child startConsole(const Mission& mission, int tickMs) {
-    return Child({ORVALET_HEADLESS, "--workdir", mission.dir().string(), "--tick-ms",
-                  std::to_string(tickMs)});
+    Child console({ORVALET_HEADLESS, "--workdir", mission.dir().string(), "--tick-ms",
+                   std::to_string(tickMs)});
+    // Start-up waits for the first line that is not a dialog answer.
+    console.say(":sleep 1");
+    return console;
 }
 
 Child startSimulator(const Mission& mission, const std::vector<std::string>& options, int& port) {

@@ -53,6 +53,8 @@ class Mission {
     const std::filesystem::path& dir() const { return m_dir; }
     std::filesystem::path log() const { return m_dir / "log"; }
     void keep() { m_keep = true; }
+    // Replaces configuration line `number` (from 1) with one holding `value`.
+    void setLine(int number, const std::string& value);
     // The files of log/ with that extension, by name.
     std::vector<std::filesystem::path> files(const std::string& extension) const;
     std::uintmax_t bytes(const std::string& extension) const;
