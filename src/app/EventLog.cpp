@@ -39,17 +39,22 @@ void EventLog::LogEvent(std::string_view text, Rgb color, LogKind kind) {
     LocalTime now = m_services.clock().now();
     m_text.clear();
     formatText(m_text, text, kind);
-    summariseRepeats(now);
+    summariseRepeats(now, now.epochSeconds);
     if (!m_repeats.admit(m_text, color, now.epochSeconds)) return;
     writeLine(now, m_text, color);
 }
 
 void EventLog::summariseRepeats() {
-    summariseRepeats(m_services.clock().now());
+    LocalTime now = m_services.clock().now();
+    summariseRepeats(now, now.epochSeconds);
 }
 
-void EventLog::summariseRepeats(const LocalTime& now) {
-    m_repeats.summarise(now.epochSeconds,
+void EventLog::finishRepeats() {
+    summariseRepeats(m_services.clock().now(), RepeatSummary::kEndOfRun);
+}
+
+void EventLog::summariseRepeats(const LocalTime& now, std::int64_t seconds) {
+    m_repeats.summarise(seconds,
                         [&](std::string_view message, std::uint32_t color, std::uint64_t count) {
                             writeLine(now, RepeatSummary::summaryText(message, count), color);
                         });

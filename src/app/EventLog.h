@@ -52,6 +52,8 @@ class EventLog {
     void clearList();
     // Once a tick: the summaries of floods whose interval has ended.
     void summariseRepeats();
+    // At the end of the run: the summaries of every flood still being counted.
+    void finishRepeats();
 
     // Every line as written to the file (without CR LF), with its colour; the headless harness
     // prints them.
@@ -63,7 +65,7 @@ class EventLog {
 
   private:
     void appendToList(Rgb color, std::string_view line);
-    void summariseRepeats(const LocalTime& now);
+    void summariseRepeats(const LocalTime& now, std::int64_t seconds);
     // Writes one line whose text is already formatted.
     void writeLine(const LocalTime& now, std::string_view text, Rgb color);
 

@@ -51,8 +51,10 @@ class RecordingFiles {
     // One ARR line as composed (ending in a carriage return) into the ARR file. The same ARR
     // (its time tag aside) flooding in is summed up as event-log lines are.
     void recordArr(std::string_view line);
-    // Once a tick: the ARR file's summaries of floods whose interval has ended.
+    // Once a tick: the ARR file's summaries of floods whose interval has ended; at the end of
+    // the run, of every flood still being counted.
     void summariseRepeats();
+    void finishRepeats() { summariseArrRepeats(RepeatSummary::kEndOfRun); }
 
     bool recording() const { return m_recording; }
     int waitingState() const { return m_waitingState; }

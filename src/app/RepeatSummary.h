@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ class RepeatSummary {
     static constexpr std::int64_t kIntervalSeconds = 10;
     // Messages followed at once; a further message is written as it comes.
     static constexpr std::size_t kTracked = 32;
+    // A time after every interval: summarise() then sums up every flood still being counted.
+    static constexpr std::int64_t kEndOfRun = INT64_MAX / 2;
 
     // Writes a summary: the message (as first admitted), its tag (a colour) and how many times
     // it came without being written.

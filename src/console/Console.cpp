@@ -187,6 +187,9 @@ int Console::Quit_a(const UiEvent& event) {
     m_links.disconnectTelemetry();
     m_email.smtp().stop();
     m_recording.flush();
+    // What a flood left counted is still said.
+    m_services.eventLog().finishRepeats();
+    m_recording.finishRepeats();
     m_finished = true;
     m_ui.QuitUserInterface();
     if (onFinished) onFinished();

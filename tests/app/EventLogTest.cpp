@@ -132,6 +132,11 @@ TEST_F(EventLogTest, a_flood_of_one_message_is_written_ten_times_then_summed_up_
     EXPECT_EQ(takeLogTexts(), (std::vector<std::string>{sync}));
     EXPECT_NE(readFile("log/1406101727.log").find(sync + " REPEATED 500 TIMES\r\n"),
               std::string::npos);
+    // What is still being counted when the console closes is said then.
+    for (int i = 0; i < 15; ++i)
+        c.LogEvent(sync, colors::Yellow);
+    c.eventLog().finishRepeats();
+    EXPECT_EQ(takeLogTexts().back(), sync + " REPEATED 6 TIMES");
 }
 
 TEST_F(EventLogTest, a_normal_stream_is_written_line_for_line) {
