@@ -1,5 +1,5 @@
 // kill_recording: the console records the simulator's stream at full rate (--rate 0) and is
-// killed with SIGKILL 30 times, each time after a random 100-400 ms of recording, and started
+// killed with SIGKILL 30 times, each time after a random 150-650 ms of recording, and started
 // again at once, so most restarts fall in the same minute and append to the file the kill left.
 // Every file must hold whole, true frames (marker, spacecraft byte, checksum), after each kill
 // and in the end; a restart that found part of a frame says so in yellow.
@@ -56,7 +56,7 @@ int main() {
     mission.setLine(2, std::to_string(simPort));
 
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> recordFor(100, 400);
+    std::uniform_int_distribution<int> recordFor(150, 650);
     int partialAtKill = 0, cutsLogged = 0, restartsAppending = 0;
     std::uint64_t partialBytesAtKill = 0;
     auto started = Clock::now();
