@@ -23,7 +23,7 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The squeezed line of Part 4.1, into a buffer that is reused.
+// The line with its blanks taken out, as the encoder reads it, into a buffer that is reused.
 void squeezeInto(std::string& out, std::string_view raw) {
     out.clear();
     for (char c : raw.substr(0, raw.find(';'))) {

@@ -13,7 +13,8 @@
 namespace orv::test {
 namespace {
 
-// The tables of the simulator's unit, made as the simulator makes them from the same seed.
+// The tables of the simulator's unit, made as the simulator makes them from the same starting
+// value.
 std::vector<std::uint32_t> sweaEntriesOfTheSimulator() {
     sim::HousekeepingModel model(1);
     model.load(ORVALET_MISSION_DIR);

@@ -8,7 +8,7 @@ namespace orv::sim {
 
 class SimRandom {
   public:
-    explicit SimRandom(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    explicit SimRandom(std::uint64_t start) : m_state(start * 0x9E3779B97F4A7C15ull + 1) {}
 
     std::uint64_t next() {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
