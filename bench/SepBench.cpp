@@ -2,8 +2,8 @@
 // per second and heap allocations per packet, for the simulator's own packets (a quiet stream)
 // and for the same packets with every point and every leakage value changing on each packet.
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchMission.h"
+#include "bench/PacketTiming.h"
 #include "tlm/SepRows.h"
 #include "tools/mocsim/SepModel.h"
 
@@ -73,16 +73,8 @@ void BM_ShowSepHousekeeping(benchmark::State& state) {
         for (const Packet& p : packets)
             pages.ShowSepHousekeeping(p.data());
 
-    const long long before = bench::allocationCount();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        timedPacket(pages, packets[i].data());
-        i = (i + 1) % packets.size();
-    }
-    state.counters["allocs_per_packet"] =
-        benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
-    state.counters["packets_per_s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::timePackets(state, packets.size(),
+                       [&](std::size_t i) { timedPacket(pages, packets[i].data()); });
 }
 // 0: the simulator's quiet stream; 1: every row moving on every packet.
 BENCHMARK(BM_ShowSepHousekeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
