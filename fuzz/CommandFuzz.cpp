@@ -55,7 +55,10 @@ struct Harness {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Harness h; // one console for the whole run: start-up reads every database
+    // One console for the whole run (start-up reads every database), never destroyed: Qt's own
+    // threads may still run when the process ends.
+    static Harness& h = *new Harness;
+    const orv::fuzz::InputScope input;
     if (size < 2) return 0;
     orv::Console& c = *h.console;
     const std::uint8_t mode = data[0] % 6, knob = data[1];

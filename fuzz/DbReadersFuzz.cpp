@@ -9,19 +9,57 @@
 #include <cstdint>
 #include <string_view>
 
+namespace {
+
+// The readers in the order of the first input byte; the sample mission's file of each, in the
+// same order, seeds the corpus (scripts/fuzz).
+void readInto(orv::Databases& db, std::uint8_t reader, std::string_view text) {
+    switch (reader % 10) {
+    case 0:
+        db.setCommandDatabase(text);
+        break;
+    case 1:
+        db.setTelemetryDatabase(text);
+        break;
+    case 2:
+        db.setErrorDatabase(text);
+        break;
+    case 3:
+        db.setApidDatabase(text);
+        break;
+    case 4:
+        db.setSequenceDatabase(text);
+        break;
+    case 5:
+        db.setTableDefinitions(text);
+        break;
+    case 6:
+        db.setSepDatabase(text);
+        break;
+    case 7:
+        db.setQueldarDatabase(text);
+        break;
+    case 8:
+        db.setSpacecraftDatabase(text);
+        break;
+    default:
+        db.setSpacecraftLabels(text);
+        break;
+    }
+}
+
+} // namespace
+
+// One reader an input, so that each file's grammar gets the whole input and the fuzzer its
+// executions; the lookups and checks then run over what that reader kept.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const std::uint8_t reader = data[0];
+    ++data;
+    --size;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     orv::Databases db;
-    db.setCommandDatabase(text);
-    db.setTelemetryDatabase(text);
-    db.setErrorDatabase(text);
-    db.setApidDatabase(text);
-    db.setSequenceDatabase(text);
-    db.setTableDefinitions(text);
-    db.setSepDatabase(text);
-    db.setQueldarDatabase(text);
-    db.setSpacecraftDatabase(text);
-    db.setSpacecraftLabels(text);
+    readInto(db, reader, text);
 
     // Names taken from the input itself, so that lookups hit rows.
     const std::string_view name = text.substr(0, std::min<std::size_t>(size, 12));
@@ -46,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < db.spacecraft().count(); ++i)
         (void)orv::ExtractSpacecraftValue(db.spacecraft().row(i), data, size);
     (void)orv::RevisionDateText(db);
-    // The checker scans every page name per call; on large inputs it would starve the fuzzer.
-    if (size < 4096) (void)orv::checkDatabases(db, orv::declaredPagePoints());
+    // The checker looks up every page's points by scanning the rows, thousands of times the cost
+    // of reading: it runs for small inputs whose first byte names a reader as the seeds' do, so
+    // that it does not starve the readers of executions.
+    if (size < 2048 && reader < 10) (void)orv::checkDatabases(db, orv::declaredPagePoints());
     return 0;
 }

@@ -3,7 +3,9 @@
 #include "ui/panels/Cmdbox.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtNetwork/QHostInfo>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,20 +13,50 @@ namespace orv::fuzz {
 
 namespace {
 
+bool inputRunning = false;
+
+void endBetweenInputs() {
+    if (inputRunning) return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 // Sockets and timers need an application object; closed sockets are deleted by its event loop.
+// It lives to the end of the process, past the host lookups Qt's pooled threads may still run.
 void ensureApplication() {
     static int argc = 1;
     static char name[] = "orvalet-fuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+    // The host-lookup manager exists from now, so that the handler registered after it runs
+    // before its destruction.
+    (void)QHostInfo::fromName(QStringLiteral("127.0.0.1"));
+    std::atexit(endBetweenInputs);
+}
+
+// The mission copy goes when the process ends: a campaign in fork mode starts thousands.
+std::filesystem::path missionCopy;
+void removeMissionCopy() {
+    std::error_code ec;
+    std::filesystem::remove_all(missionCopy, ec);
 }
 
 } // namespace
+
+InputScope::InputScope() {
+    inputRunning = true;
+}
+InputScope::~InputScope() {
+    inputRunning = false;
+}
 
 FuzzConsole::FuzzConsole(Dialogs& dialogs) {
     ensureApplication();
     char tmpl[] = "/tmp/orvalet-fuzz.XXXXXX";
     m_directory = mkdtemp(tmpl);
+    missionCopy = m_directory;
+    std::atexit(removeMissionCopy);
     const std::filesystem::path& dir = m_directory;
     std::filesystem::copy(ORVALET_MISSION_DIR, dir, std::filesystem::copy_options::recursive);
     m_console = std::make_unique<Console>(

@@ -12,6 +12,17 @@
 
 namespace orv::fuzz {
 
+// Marks the run of one input. A process that ends between inputs skips the destruction of Qt's
+// globals, whose host-lookup threads may still be running (they would find their manager gone);
+// one that ends inside an input (the console called exit) ends as usual, for the fuzzer to report.
+class InputScope {
+  public:
+    InputScope();
+    ~InputScope();
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+};
+
 class FuzzConsole {
   public:
     // A privileged port on the loopback interface: connections to it are refused at once.

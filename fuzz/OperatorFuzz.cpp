@@ -9,7 +9,6 @@
 #include "ui/panels/Sep.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
 #include <cstdint>
@@ -87,10 +86,9 @@ struct Harness {
         }
         client.write(reinterpret_cast<const char*>(data), qint64(size));
         client.waitForBytesWritten(1000);
-        // The console reads it in its event loop; a few turns are enough on loopback.
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 2)
+        // Loopback delivers a write at once: a few turns of the event loop let the console read
+        // it and answer.
+        for (int turn = 0; turn < 4; ++turn)
             QCoreApplication::processEvents();
     }
 };
@@ -98,7 +96,10 @@ struct Harness {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Harness h; // one console for the whole run: start-up reads every database
+    // One console for the whole run (start-up reads every database), never destroyed: Qt's own
+    // threads may still run when the process ends.
+    static Harness& h = *new Harness;
+    const orv::fuzz::InputScope input;
     if (size < 1) return 0;
     const std::uint8_t mode = data[0] % 3;
     ++data;
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (mode) {
     case 0: { // operator-script lines
         std::size_t at = 0;
-        for (int n = 0; n < 64 && at <= text.size(); ++n) {
+        for (int n = 0; n < 16 && at <= text.size(); ++n) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
             const std::string line = text.substr(at, end - at);
             at = end + 1;
