@@ -125,9 +125,10 @@ void CommandDecoder::DecodeCommandRecords(const std::uint8_t* records, std::size
     });
 }
 
-int CommandDecoder::countHazards(const Databases& db, const std::uint8_t* pk, std::size_t size) {
-    CommandListingIndex search;
-    search.follow(db);
+int CommandDecoder::countHazards(const std::uint8_t* pk, std::size_t size) {
+    // The decoder's own index: prepared once per database generation, not for every SCM.
+    CommandListingIndex& search = m_index;
+    search.follow(m_services.databases());
     int hazards = 0;
     std::size_t p = 0;
     while (p + 6 <= size && pk[p] != 0) {
@@ -186,7 +187,7 @@ int CommandDecoder::countHazards(const Databases& db, const std::uint8_t* pk, st
 }
 
 int CommandDecoder::ScanScmForHazards(const std::uint8_t* packets, std::size_t size) {
-    int hazards = countHazards(m_services.databases(), packets, size);
+    int hazards = countHazards(packets, size);
     if (hazards < 0) {
         m_services.LogEvent("Database error!", colors::Red);
         return -1;

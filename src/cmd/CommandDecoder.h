@@ -35,12 +35,13 @@ class CommandDecoder {
     // The decoded lines of a record list (ends at a record whose first byte is 0, or at the end).
     static std::vector<std::string> decode(const Databases& db, const std::uint8_t* records,
                                            std::size_t size);
-    // The number of hazardous packets, or -1 when the row found last has no ";".
-    static int countHazards(const Databases& db, const std::uint8_t* packets, std::size_t size);
 
   private:
+    // The number of hazardous packets, or -1 when the row found last has no ";".
+    int countHazards(const std::uint8_t* packets, std::size_t size);
+
     Services& m_services;
-    CommandListingIndex m_index; // the listing as the decoder reads it, kept between packets
+    CommandListingIndex m_index; // the listing as the decoder reads it, kept between scans
 };
 
 } // namespace orv

@@ -72,6 +72,23 @@ TEST_F(HazardScanTest, two_hazardous_packets_ask_once_with_the_count) {
     EXPECT_EQ(m_dialogs.shown.size(), 2u);
 }
 
+// The decoder keeps its index of the listing between scans; a new command database must not
+// be judged by the old one's rows.
+TEST_F(HazardScanTest, a_scan_after_the_command_database_changes_reads_the_new_rows) {
+    startWithLink();
+    Bytes reset{0x12, 0x80, 0xC0, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00};
+    m_console->databases().setCommandDatabase(database("BASE 0x280 ;0 unit\n"
+                                                       "RESET BASE 1 ;1 H reset\n"));
+    m_dialogs.answers = {"no"};
+    EXPECT_EQ(m_console->decoder().ScanScmForHazards(reset.data(), reset.size()), 1);
+    EXPECT_EQ(m_dialogs.shown.size(), 1u);
+    m_console->databases().setCommandDatabase(
+        database("BASE 0x280 ;0 unit\n"
+                 "RESET BASE 1 ;1 reset, no longer hazardous\n"));
+    EXPECT_EQ(m_console->decoder().ScanScmForHazards(reset.data(), reset.size()), 1);
+    EXPECT_EQ(m_dialogs.shown.size(), 1u);
+}
+
 TEST_F(HazardScanTest, a_row_without_semicolon_is_a_database_error) {
     startWithLink();
     m_console->databases().setCommandDatabase(database("BASE 0x280 unit without a byte count\n"));
