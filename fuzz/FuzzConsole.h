@@ -39,6 +39,8 @@ class FuzzConsole {
     void afterInput();
     // The copy of the sample mission the console runs in.
     const std::filesystem::path& directory() const { return m_directory; }
+    // The console's clock, for targets whose inputs need time to pass.
+    ManualClock& clock() { return m_clock; }
 
   private:
     std::filesystem::path m_directory;
