@@ -4,6 +4,7 @@
 // a real loopback socket. No input may crash, hang or read out of bounds.
 
 #include "FuzzConsole.h"
+#include "MissionSweep.h"
 #include "main/HeadlessDialogs.h"
 #include "main/HeadlessHarness.h"
 #include "ui/panels/Sep.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 
 namespace {
@@ -47,33 +47,16 @@ struct Harness {
     orv::HeadlessDialogs dialogs{devNull};
     orv::fuzz::FuzzConsole console{dialogs};
     orv::HeadlessHarness harness{*console, dialogs, devNull};
-    fs::path mission;
-    std::set<fs::path> initialFiles;
+    fs::path mission = console.directory();
+    // What the inputs write (saved layouts, load scripts, edited quick commands) goes now and then.
+    orv::fuzz::MissionSweep sweep{mission};
     QTcpSocket client;
-    unsigned runs = 0;
 
     Harness() {
-        mission = console.directory();
-        for (const auto& e : fs::recursive_directory_iterator(mission))
-            initialFiles.insert(e.path());
         orv::UserInterface& ui = console->ui();
         ui.SetCtrlVal(orv::ui::RELAY_SERVERS::TSERV_SWITCH, 1.0);
         ui.fireControlEvent({ui.panelOf(orv::ui::RELAY_SERVERS::TSERV_SWITCH),
                              orv::ui::RELAY_SERVERS::TSERV_SWITCH, orv::EventKind::Commit, 0, 0});
-    }
-
-    // What the inputs wrote (saved layouts, load scripts, edited quick commands) is removed now
-    // and then, so that a long campaign does not fill the disk.
-    void sweep() {
-        if (++runs % 4096 != 0) return;
-        std::vector<fs::path> added;
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(mission, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && !initialFiles.count(it->path()))
-                added.push_back(it->path());
-        for (const fs::path& p : added)
-            fs::remove(p, ec);
     }
 
     void relayText(const std::uint8_t* data, std::size_t size) {
