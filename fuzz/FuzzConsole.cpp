@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+// Present in a build measuring coverage (scripts/fuzz-coverage): writes the counts, which the
+// profile runtime would otherwise write after the early end below.
+extern "C" int __llvm_profile_write_file(void) __attribute__((weak));
+
 namespace orv::fuzz {
 
 namespace {
@@ -17,6 +21,7 @@ bool inputRunning = false;
 
 void endBetweenInputs() {
     if (inputRunning) return;
+    if (__llvm_profile_write_file) __llvm_profile_write_file();
     std::fflush(nullptr);
     std::_Exit(0);
 }
