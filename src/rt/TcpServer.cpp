@@ -17,6 +17,9 @@ struct TcpServer::Client {
     bool draining = false;
     QElapsedTimer stalledSince; // valid while output waits to drain
     std::string address;        // kept from the connection: a closed socket forgets its peer
+    std::string name;           // the peer's name, once looked up
+    bool announced = false;     // its connection reported; until then its events wait
+    bool closedEarly = false;   // it closed before its connection was reported
     bool wakePending = false;
 };
 
@@ -31,12 +34,25 @@ std::string plainAddress(const QHostAddress& a) {
     quint32 v4 = a.toIPv4Address(&ok);
     return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
 }
+
+// The system's reverse lookup, run on Qt's own threads: a slow or absent name server delays
+// one client's report, never the event loop.
+void systemNameLookup(const std::string& address, QObject& context,
+                      std::function<void(std::string)> done) {
+    QHostInfo::lookupHost(
+        QString::fromStdString(address), &context, [done = std::move(done)](const QHostInfo& info) {
+            const bool named = info.error() == QHostInfo::NoError &&
+                               info.hostName() != info.addresses().value(0).toString();
+            done(named ? info.hostName().toStdString() : std::string());
+        });
+}
 } // namespace
 
 TcpServer::TcpServer(EventGate& gate, DuringPopup during, Callback callback,
                      std::size_t outputBound)
     : m_gate(gate), m_during(during), m_callback(std::move(callback)), m_outputBound(outputBound),
-      m_drainTimer(std::make_unique<QTimer>()), m_alive(std::make_shared<bool>(true)) {
+      m_drainTimer(std::make_unique<QTimer>()), m_nameLookup(systemNameLookup),
+      m_alive(std::make_shared<bool>(true)) {
     m_drainTimer->setSingleShot(true);
     QObject::connect(m_drainTimer.get(), &QTimer::timeout, [this] { drain(); });
 }
@@ -106,7 +122,7 @@ void TcpServer::accept() {
         c->address = plainAddress(s->peerAddress());
         QObject::connect(s, &QTcpSocket::readyRead, [this, handle] {
             auto it = m_clients.find(handle);
-            if (it == m_clients.end() || it->second->wakePending) return;
+            if (it == m_clients.end() || !it->second->announced || it->second->wakePending) return;
             it->second->wakePending = true;
             deliver(handle, TcpEvent::DataReady, NoError);
         });
@@ -124,12 +140,46 @@ void TcpServer::accept() {
             s, &QTcpSocket::disconnected, s,
             [this, handle, alive] {
                 if (alive.expired() || !*alive.lock()) return;
+                auto it = m_clients.find(handle);
+                if (it != m_clients.end() && !it->second->announced) {
+                    it->second->closedEarly = true;
+                    return;
+                }
                 deliver(handle, TcpEvent::Disconnected, ConnectionClosed);
             },
             Qt::QueuedConnection);
+        const std::string address = c->address;
         m_clients.emplace(handle, std::move(c));
-        deliver(handle, TcpEvent::Connected, NoError);
+        // Both answers belong to the socket: they are dropped with it.
+        m_nameLookup(address, *s, [this, handle](std::string name) {
+            auto it = m_clients.find(handle);
+            if (it == m_clients.end()) return;
+            it->second->name = std::move(name);
+            announce(handle);
+        });
+        QTimer::singleShot(m_nameWaitMs, s, [this, handle] { announce(handle); });
     }
+}
+
+void TcpServer::announce(int client) {
+    auto it = m_clients.find(client);
+    if (it == m_clients.end() || it->second->announced) return;
+    Client& c = *it->second;
+    c.announced = true;
+    const bool closed = c.closedEarly;
+    const bool waiting = c.socket->bytesAvailable() > 0;
+    deliver(client, TcpEvent::Connected, NoError);
+    if (closed) {
+        deliver(client, TcpEvent::Disconnected, ConnectionClosed);
+    } else if (waiting && m_clients.count(client)) {
+        m_clients[client]->wakePending = true;
+        deliver(client, TcpEvent::DataReady, NoError);
+    }
+}
+
+void TcpServer::setNameLookup(NameLookup lookup, int waitMs) {
+    m_nameLookup = std::move(lookup);
+    m_nameWaitMs = waitMs;
 }
 
 int TcpServer::read(int client, char* buffer, int maxBytes) {
@@ -219,11 +269,7 @@ std::string TcpServer::peerAddress(int client) const {
 
 std::string TcpServer::peerName(int client) const {
     auto it = m_clients.find(client);
-    if (it == m_clients.end()) return {};
-    QString name = it->second->socket->peerName();
-    if (name.isEmpty() && !it->second->address.empty())
-        name = QHostInfo::fromName(QString::fromStdString(peerAddress(client))).hostName();
-    return name.toStdString();
+    return it == m_clients.end() ? std::string() : it->second->name;
 }
 
 bool TcpServer::hasClient(int client) const {

@@ -5,7 +5,9 @@
 // a write, and again whenever its socket has taken bytes, so output leaves while input keeps
 // arriving. A client over its bound, or whose output has not drained for the write time-out,
 // is reported so the caller can drop it without stalling anyone else. A held server's events
-// wait while a popup is open.
+// wait while a popup is open. A new client's name is looked up without blocking: its connection
+// is reported once the name is known, or after kNameWaitMs with its address alone, and what it
+// sends meanwhile waits.
 
 #include "rt/EventGate.h"
 #include "rt/TcpError.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class QObject;
 class QTcpServer;
 class QTcpSocket;
 class QElapsedTimer;
@@ -26,6 +29,12 @@ namespace orv {
 class TcpServer {
   public:
     using Callback = std::function<void(int client, TcpEvent event, int error)>;
+    // Looks up the name of an address and calls done with it (empty when there is none), later
+    // or at once; never blocks.
+    using NameLookup = std::function<void(const std::string& address, QObject& context,
+                                          std::function<void(std::string name)> done)>;
+    // How long a connection waits for its peer's name before it is reported without it.
+    static constexpr int kNameWaitMs = 2000;
 
     // Output a client may have waiting before writes to it fail with OutOfMemory.
     static constexpr std::size_t kDefaultOutputBound = 1024 * 1024;
@@ -56,12 +65,16 @@ class TcpServer {
     void drain();
     void disconnectClient(int client);
     std::string peerAddress(int client) const;
+    // The peer's name as looked up when it connected; empty when it has none.
     std::string peerName(int client) const;
+    // Replaces the system's name lookup (tests stand in for a name server that never answers).
+    void setNameLookup(NameLookup lookup, int waitMs = kNameWaitMs);
     bool hasClient(int client) const;
 
   private:
     struct Client;
     void accept();
+    void announce(int client);
     void deliver(int client, TcpEvent event, int error);
     void retire(int client);
     void drain(Client& c);
@@ -74,6 +87,8 @@ class TcpServer {
     std::map<int, std::unique_ptr<Client>> m_clients;
     std::size_t m_outputBound;
     std::unique_ptr<QTimer> m_drainTimer;
+    NameLookup m_nameLookup;
+    int m_nameWaitMs = kNameWaitMs;
     int m_nextHandle = 1;
     std::shared_ptr<bool> m_alive;
 };

@@ -5,7 +5,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpSocket>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -92,7 +96,53 @@ TEST(ModalGate, a_held_client_that_left_during_the_popup_is_still_announced_with
         EXPECT_TRUE(events.empty()) << "a held server's callback ran inside a popup";
     };
     dialogs.MessagePopup("t", "x");
+    // Reported once the popup has closed and the peer's name lookup has answered.
+    EXPECT_TRUE(spinUntil([&] { return events.size() == 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"connected 127.0.0.1", "gone 127.0.0.1"}));
+}
+
+// A name server that never answers must hold up one client's report, not the console: the
+// client is announced after the wait with its address, and what it sent meanwhile follows.
+TEST(TcpServerNames, a_peer_is_announced_once_its_name_is_known_or_after_the_wait) {
+    struct Case {
+        const char* what;
+        bool answers;
+        std::string name;
+    };
+    for (const Case& k :
+         {Case{"answered", true, "partner-gse"}, Case{"never answered", false, ""}}) {
+        SCOPED_TRACE(k.what);
+        EventGate gate;
+        TcpServer* self = nullptr;
+        std::vector<std::string> events;
+        TcpServer server(gate, DuringPopup::Runs, [&](int client, TcpEvent e, int) {
+            if (e == TcpEvent::Connected) events.push_back("connected " + self->peerName(client));
+            if (e == TcpEvent::DataReady) {
+                char buf[16];
+                const int n = self->read(client, buf, sizeof buf);
+                events.push_back("data " + std::string(buf, std::size_t(std::max(n, 0))));
+            }
+        });
+        self = &server;
+        std::function<void(std::string)> answer;
+        server.setNameLookup(
+            [&](const std::string&, QObject&, std::function<void(std::string)> done) {
+                answer = std::move(done);
+            },
+            k.answers ? 60000 : 50);
+        ASSERT_EQ(server.listen("127.0.0.1", 0), NoError);
+
+        QTcpSocket peer;
+        peer.connectToHost("127.0.0.1", quint16(server.port()));
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write("hello");
+        peer.flush();
+        ASSERT_TRUE(spinUntil([&] { return bool(answer); }));
+        EXPECT_TRUE(events.empty()) << "announced before its name was known";
+        if (k.answers) answer(k.name);
+        EXPECT_TRUE(spinUntil([&] { return events.size() == 2; }));
+        EXPECT_EQ(events, (std::vector<std::string>{"connected " + k.name, "data hello"}));
+    }
 }
 
 TEST(TcpClient, refused_and_unresolvable_hosts_fail_alike) {
