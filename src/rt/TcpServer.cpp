@@ -150,14 +150,19 @@ void TcpServer::accept() {
             Qt::QueuedConnection);
         const std::string address = c->address;
         m_clients.emplace(handle, std::move(c));
-        // Both answers belong to the socket: they are dropped with it.
-        m_nameLookup(address, *s, [this, handle](std::string name) {
+        // Both answers belong to the socket and are dropped with it; a closed server's socket
+        // lives on until its deferred deletion, so they also ask whether the server does.
+        m_nameLookup(address, *s, [this, handle, alive](std::string name) {
+            if (alive.expired() || !*alive.lock()) return;
             auto it = m_clients.find(handle);
             if (it == m_clients.end()) return;
             it->second->name = std::move(name);
             announce(handle);
         });
-        QTimer::singleShot(m_nameWaitMs, s, [this, handle] { announce(handle); });
+        QTimer::singleShot(m_nameWaitMs, s, [this, handle, alive] {
+            if (alive.expired() || !*alive.lock()) return;
+            announce(handle);
+        });
     }
 }
 
