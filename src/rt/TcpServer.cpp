@@ -18,6 +18,7 @@ struct TcpServer::Client {
     QElapsedTimer stalledSince; // valid while output waits to drain
     std::string address;        // kept from the connection: a closed socket forgets its peer
     std::string name;           // the peer's name, once looked up
+    bool named = false;         // its name answered, or its wait for it over
     bool announced = false;     // its connection reported; until then its events wait
     bool closedEarly = false;   // it closed before its connection was reported
     bool wakePending = false;
@@ -82,6 +83,7 @@ void TcpServer::close() {
         c->socket.release()->deleteLater();
     }
     m_clients.clear();
+    m_unannounced.clear();
     if (m_server) m_server->close();
     m_server.reset();
 }
@@ -150,6 +152,7 @@ void TcpServer::accept() {
             Qt::QueuedConnection);
         const std::string address = c->address;
         m_clients.emplace(handle, std::move(c));
+        m_unannounced.push_back(handle);
         // Both answers belong to the socket and are dropped with it; a closed server's socket
         // lives on until its deferred deletion, so they also ask whether the server does.
         m_nameLookup(address, *s, [this, handle, alive](std::string name) {
@@ -157,12 +160,28 @@ void TcpServer::accept() {
             auto it = m_clients.find(handle);
             if (it == m_clients.end()) return;
             it->second->name = std::move(name);
-            announce(handle);
+            it->second->named = true;
+            announceInOrder();
         });
         QTimer::singleShot(m_nameWaitMs, s, [this, handle, alive] {
             if (alive.expired() || !*alive.lock()) return;
-            announce(handle);
+            auto it = m_clients.find(handle);
+            if (it == m_clients.end()) return;
+            it->second->named = true;
+            announceInOrder();
         });
+    }
+}
+
+// Clients are reported in the order they connected, each once its name is known: the first to
+// connect is the first to get a row.
+void TcpServer::announceInOrder() {
+    while (!m_unannounced.empty()) {
+        auto it = m_clients.find(m_unannounced.front());
+        if (it != m_clients.end() && !it->second->named) return;
+        const int client = m_unannounced.front();
+        m_unannounced.pop_front();
+        if (it != m_clients.end()) announce(client);
     }
 }
 

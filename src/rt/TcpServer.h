@@ -6,13 +6,14 @@
 // arriving. A client over its bound, or whose output has not drained for the write time-out,
 // is reported so the caller can drop it without stalling anyone else. A held server's events
 // wait while a popup is open. A new client's name is looked up without blocking: its connection
-// is reported once the name is known, or after kNameWaitMs with its address alone, and what it
-// sends meanwhile waits.
+// is reported once the name is known, or after kNameWaitMs with its address alone, in the order
+// clients connected, and what it sends meanwhile waits.
 
 #include "rt/EventGate.h"
 #include "rt/TcpError.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,6 +75,7 @@ class TcpServer {
   private:
     struct Client;
     void accept();
+    void announceInOrder();
     void announce(int client);
     void deliver(int client, TcpEvent event, int error);
     void retire(int client);
@@ -85,6 +87,7 @@ class TcpServer {
     Callback m_callback;
     std::unique_ptr<QTcpServer> m_server;
     std::map<int, std::unique_ptr<Client>> m_clients;
+    std::deque<int> m_unannounced; // connected, not yet reported, in the order they came
     std::size_t m_outputBound;
     std::unique_ptr<QTimer> m_drainTimer;
     NameLookup m_nameLookup;
