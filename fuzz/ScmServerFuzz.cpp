@@ -8,11 +8,14 @@
 
 #include "FuzzConsole.h"
 #include "rt/Dialogs.h"
+#include "rt/TcpServer.h"
 #include "tools/partnersim/ScmBuilder.h"
 #include "ui/panels/Cmdbox.h"
 #include "ui/panels/Sep.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
 #include <array>
@@ -152,8 +155,14 @@ struct Harness {
     void endInput() {
         for (QTcpSocket& c : clients)
             c.abort();
-        for (int turn = 0; turn < 100 && server().clientCount() > 0; ++turn)
+        // A client that leaves before its name is known is reported once the name comes back
+        // from the lookup thread, or after the server's wait: on a busy machine that is later
+        // than any number of quick turns, so the wait is bounded in time.
+        QDeadlineTimer deadline(orv::TcpServer::kNameWaitMs + 3000);
+        while (server().clientCount() > 0 && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
+            if (server().clientCount() > 0) QThread::msleep(1);
+        }
         QCoreApplication::processEvents(); // a lock freed last serves the waiting at once
         orv::ScmServer& s = server();
         if (s.clientCount() != 0 || s.partnerLocked() || s.received() != 0 || s.timer() != 0) {
