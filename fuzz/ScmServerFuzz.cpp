@@ -15,6 +15,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -78,6 +80,14 @@ struct Harness {
         scmDir = console.directory() / "scm";
         for (const auto& e : fs::directory_iterator(scmDir))
             initialScms.insert(e.path());
+        // Names come back at once, from the event loop as the system's do: a campaign makes
+        // thousands of connections a second, more than the resolver's threads keep up with, and
+        // an input must run the same whenever it runs.
+        server().setNameLookup([](const std::string&, QObject& context,
+                                  std::function<void(std::string)> done) {
+            QMetaObject::invokeMethod(
+                &context, [done = std::move(done)] { done("localhost"); }, Qt::QueuedConnection);
+        });
         // Switched on as the operator does, on the relay server window.
         orv::UserInterface& ui = console->ui();
         const auto sw = orv::ui::RELAY_SERVERS::SSERV_SWITCH;
@@ -155,13 +165,15 @@ struct Harness {
     void endInput() {
         for (QTcpSocket& c : clients)
             c.abort();
-        // A client that leaves before its name is known is reported once the name comes back
-        // from the lookup thread, or after the server's wait: on a busy machine that is later
-        // than any number of quick turns, so the wait is bounded in time.
+        for (int turn = 0; turn < 100 && server().clientCount() > 0; ++turn)
+            QCoreApplication::processEvents();
+        // A client that leaves before its name is known is reported once the name is back, or
+        // after the server's wait: on a busy machine that may take longer than any number of
+        // quick turns, so the wait goes on for as long as the server may take.
         QDeadlineTimer deadline(orv::TcpServer::kNameWaitMs + 3000);
         while (server().clientCount() > 0 && !deadline.hasExpired()) {
+            QThread::msleep(1);
             QCoreApplication::processEvents();
-            if (server().clientCount() > 0) QThread::msleep(1);
         }
         QCoreApplication::processEvents(); // a lock freed last serves the waiting at once
         orv::ScmServer& s = server();

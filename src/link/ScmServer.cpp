@@ -68,6 +68,11 @@ int ScmServer::currentHandle() const {
     return m_locked && m_current >= 0 ? m_table.handle(m_current) : -1;
 }
 
+void ScmServer::setNameLookup(TcpServer::NameLookup lookup) {
+    m_nameLookup = std::move(lookup);
+    if (m_server && m_nameLookup) m_server->setNameLookup(m_nameLookup);
+}
+
 int ScmServer::SCM_SERV(const UiEvent& event) {
     if (event.kind != EventKind::Commit) return 0;
     bool on = m_services.ui().GetCtrlNumber(event.panel, event.control) != 0;
@@ -77,6 +82,7 @@ int ScmServer::SCM_SERV(const UiEvent& event) {
                                   {[this](int c) { clientConnected(c); },
                                    [this](int c) { clientDisconnected(c); },
                                    [this](int c) { clientData(c); }});
+        if (m_nameLookup) m_server->setNameLookup(m_nameLookup);
         for (int i = 0; i < kSlots; ++i)
             freeSlot(i, true);
         m_registration.registerOn(*m_server, m_services.config().scmServerPort);

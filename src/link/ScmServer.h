@@ -9,6 +9,7 @@
 #include "link/ScmCollector.h"
 #include "link/ServerRegistration.h"
 #include "rt/TcpError.h"
+#include "rt/TcpServer.h"
 #include "rt/UiEvent.h"
 
 #include <array>
@@ -50,6 +51,9 @@ class ScmServer : public PartnerLink {
 
     bool listening() const;
     int port() const; // the port listened on, 0 when off
+    // Replaces the system's lookup of the partners' names (a stand-in that answers at once keeps
+    // a run over many connections independent of the machine's resolver).
+    void setNameLookup(TcpServer::NameLookup lookup);
     int clientCount() const { return m_table.count(); }
     bool partnerLocked() const { return m_locked; }
     int timer() const { return m_timer; }
@@ -78,6 +82,7 @@ class ScmServer : public PartnerLink {
     std::unique_ptr<TcpServer> m_server;
     ClientTable m_table;
     ServerRegistration m_registration;
+    TcpServer::NameLookup m_nameLookup;
     std::array<bool, kSlots> m_busyReplied{};
     bool m_locked = false;
     int m_current = -1; // slot of the current partner
