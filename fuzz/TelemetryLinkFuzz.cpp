@@ -148,20 +148,35 @@ struct Reader {
     }
 };
 
+// The raw views' settings as the operator makes them: a value typed or a switch flipped, then
+// its callback; and now and then a button (All, Run / Freeze, Clear).
 void setRawViews(orv::Console& c, std::uint8_t a, std::uint8_t b) {
     using namespace orv::ui;
     orv::UserInterface& ui = c.ui();
-    ui.SetCtrlVal(STATUS::RAW_OFFSET, double(a) * 2 - 64);
-    ui.SetCtrlVal(STATUS::RAW_LENGTH, double(b) * 2 - 64);
-    ui.SetCtrlVal(STATUS::RAW_SWAP, double(a & 1));
+    auto set = [&ui](int panel, int control, double value) {
+        ui.SetCtrlVal(panel, control, value);
+        ui.fireControlEvent({panel, control, orv::EventKind::Commit, 0, 0});
+    };
+    auto click = [&ui](int panel, int control) {
+        ui.fireControlEvent({panel, control, orv::EventKind::Commit, 0, 0});
+    };
+    // The processing unit's APIDs and the spacecraft's, so that frames reach the views.
+    const int apid = (b & 0x80) ? 0x200 + (a & 0x3F) : (a & 0x1F);
+    const int status = c.panel(PanelId::STATUS);
+    set(status, STATUS::RAW_OFFSET.index, double(a) * 2 - 64);
+    set(status, STATUS::RAW_LENGTH.index, double(b) * 2 - 64);
+    set(status, STATUS::RAW_SWAP.index, double(a & 1));
+    set(status, STATUS::APID_SELECT.index, (b & 0x40) ? 4095.0 : double(apid));
+    if (a & 0x10) click(status, STATUS::ALL_APIDS.index);
+    if (a & 0x20) click(status, STATUS::START_STOP.index);
+    if (a & 0x40) click(status, STATUS::CLEAR_RECEIVE.index);
     for (PanelId id : {PanelId::RAW_APID1, PanelId::RAW_APID2}) {
         const int panel = c.panel(id);
-        // The processing unit's APIDs and the spacecraft's, so that frames reach the views.
-        const int apid = (b & 0x80) ? 0x200 + (a & 0x3F) : (a & 0x1F);
-        ui.SetCtrlVal(panel, RAW_APID1::APID_SELECT.index, double(apid));
-        ui.SetCtrlVal(panel, RAW_APID1::RAW_OFFSET.index, double(b));
-        ui.SetCtrlVal(panel, RAW_APID1::RAW_LENGTH.index, double(a) + 40);
-        ui.SetCtrlVal(panel, RAW_APID1::RAW_SWAP.index, double(b & 1));
+        set(panel, RAW_APID1::APID_SELECT.index, double(apid));
+        set(panel, RAW_APID1::RAW_OFFSET.index, double(b));
+        set(panel, RAW_APID1::RAW_LENGTH.index, double(a) + 40);
+        set(panel, RAW_APID1::RAW_SWAP.index, double(b & 1));
+        if (b & 0x20) click(panel, RAW_APID1::CLEAR.index);
     }
 }
 
