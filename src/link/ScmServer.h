@@ -25,7 +25,6 @@ class ArrHandler;
 class CommandLine;
 class PartnerScm;
 class Services;
-class TcpServer;
 
 class ScmServer : public PartnerLink {
   public:
