@@ -167,9 +167,9 @@ struct Harness {
             c.abort();
         for (int turn = 0; turn < 100 && server().clientCount() > 0; ++turn)
             QCoreApplication::processEvents();
-        // A client that leaves before its name is known is reported once the name is back, or
-        // after the server's wait: on a busy machine that may take longer than any number of
-        // quick turns, so the wait goes on for as long as the server may take.
+        // A client that leaves before it has been reported waits for its name (answered from the
+        // event loop) or for the server's wait: on a busy machine that may take longer than any
+        // number of quick turns, so the check waits as long as the server may take.
         QDeadlineTimer deadline(orv::TcpServer::kNameWaitMs + 3000);
         while (server().clientCount() > 0 && !deadline.hasExpired()) {
             QThread::msleep(1);

@@ -153,12 +153,12 @@ struct Reader {
 void setRawViews(orv::Console& c, std::uint8_t a, std::uint8_t b) {
     using namespace orv::ui;
     orv::UserInterface& ui = c.ui();
-    auto set = [&ui](int panel, int control, double value) {
-        ui.SetCtrlVal(panel, control, value);
-        ui.fireControlEvent({panel, control, orv::EventKind::Commit, 0, 0});
-    };
     auto click = [&ui](int panel, int control) {
         ui.fireControlEvent({panel, control, orv::EventKind::Commit, 0, 0});
+    };
+    auto set = [&ui, &click](int panel, int control, double value) {
+        ui.SetCtrlVal(panel, control, value);
+        click(panel, control);
     };
     // The processing unit's APIDs and the spacecraft's, so that frames reach the views.
     const int apid = (b & 0x80) ? 0x200 + (a & 0x3F) : (a & 0x1F);
